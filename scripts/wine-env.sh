@@ -1,0 +1,132 @@
+# wine-env.sh - Wine sessions for running the built programs headless.
+#
+# Source it:  source scripts/wine-env.sh [24|16]
+#   With a depth argument it makes sure a session of that colour depth is running for the build
+#   tree (Xvfb display, Wine prefix, persistent wineserver) and exports DISPLAY, WINEPREFIX,
+#   WINEDEBUG and WINEDLLOVERRIDES, so `wine build/bin/test_core.exe` runs as in the test suite.
+#   Without an argument it only defines the functions below.
+#
+# A session belongs to one prefix: <build>/wineprefix (24-bit display) or <build>/wineprefix16
+# (16-bit display). Its state (display number, Xvfb pid) is kept in <prefix>/.quor-session.
+# BUILD_DIR selects the build tree (default: <repo>/build).
+
+QUOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+: "${BUILD_DIR:=$QUOR_ROOT/build}"
+
+# Prefix folder of a depth in a build tree.
+quor_prefix_for() { # depth build_dir
+    if [ "$1" = 16 ]; then echo "$2/wineprefix16"; else echo "$2/wineprefix"; fi
+}
+
+# Environment common to every Wine run.
+quor_wine_base_env() {
+    if [ "${QUOR_HEAPCHECK:-0}" = 1 ]; then
+        export WINEDEBUG="-all,err+heap,warn+heap"
+    else
+        export WINEDEBUG="${QUOR_WINEDEBUG:--all}"
+    fi
+    case "${WINEDLLOVERRIDES:-}" in
+        *mscoree*) ;;
+        "") export WINEDLLOVERRIDES="mscoree,mshtml=" ;;
+        *) export WINEDLLOVERRIDES="mscoree,mshtml=;$WINEDLLOVERRIDES" ;;
+    esac
+}
+
+# True when the session of a prefix has a live Xvfb; sets QUOR_SESSION_DISPLAY and QUOR_SESSION_XPID.
+quor_session_alive() { # prefix
+    local state="$1/.quor-session"
+    QUOR_SESSION_DISPLAY=""
+    QUOR_SESSION_XPID=""
+    [ -f "$state" ] || return 1
+    read -r QUOR_SESSION_DISPLAY QUOR_SESSION_XPID <"$state" || return 1
+    [ -n "$QUOR_SESSION_XPID" ] && kill -0 "$QUOR_SESSION_XPID" 2>/dev/null || return 1
+    tr '\0' ' ' <"/proc/$QUOR_SESSION_XPID/cmdline" 2>/dev/null | grep -q Xvfb
+}
+
+# Starts (or reuses) the session of a prefix. Exports DISPLAY and WINEPREFIX.
+# Sets QUOR_SESSION_STARTED=1 when this call started the Xvfb.
+quor_session_start() { # depth prefix
+    local depth="$1" prefix="$2" lockfd rc=0
+    QUOR_SESSION_STARTED=0
+    mkdir -p "$prefix"
+    prefix="$(cd "$prefix" && pwd)"
+    exec {lockfd}>"$prefix/.quor-session.lock"
+    flock "$lockfd"
+    quor_wine_base_env
+    if ! quor_session_alive "$prefix"; then
+        # A wineserver left from an earlier display would keep a desktop bound to a dead X server.
+        WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+        WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1 || true
+        local fdfile
+        fdfile="$(mktemp)"
+        setsid Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -noreset \
+            3>"$fdfile" </dev/null >/dev/null 2>&1 &
+        local xpid=$! i
+        for i in $(seq 200); do
+            [ -s "$fdfile" ] && break
+            kill -0 "$xpid" 2>/dev/null || break
+            sleep 0.05
+        done
+        QUOR_SESSION_DISPLAY="$(tr -dc '0-9' <"$fdfile")"
+        rm -f "$fdfile"
+        if [ -z "$QUOR_SESSION_DISPLAY" ]; then
+            echo "wine-env: Xvfb did not start" >&2
+            kill "$xpid" 2>/dev/null
+            flock -u "$lockfd"; exec {lockfd}>&-
+            return 1
+        fi
+        QUOR_SESSION_XPID="$xpid"
+        echo "$QUOR_SESSION_DISPLAY $QUOR_SESSION_XPID" >"$prefix/.quor-session"
+        QUOR_SESSION_STARTED=1
+    fi
+    export DISPLAY=":$QUOR_SESSION_DISPLAY" WINEPREFIX="$prefix"
+    # Persistent server: each program start then costs a fraction of a second.
+    if wineserver -p >/dev/null 2>&1 || [ ! -f "$prefix/.quor-initialised" ]; then
+        # A new server: start the prefix's background services now, with their output sent away.
+        # Started by the first test program instead, they would keep its output pipe open.
+        # The first start of a new prefix builds it (30-60 s).
+        if wine wineboot -i </dev/null >/dev/null 2>&1; then
+            touch "$prefix/.quor-initialised"
+        else
+            echo "wine-env: wineboot failed in $prefix" >&2
+            rc=1
+        fi
+    fi
+    if [ $rc = 0 ] && [ ! -f "$prefix/.quor-configured-1" ]; then
+        # A crashing program gets its backtrace written by the debugger, which then ends it,
+        # instead of a crash dialog that waits for a click.
+        if wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+                </dev/null >/dev/null 2>&1; then
+            touch "$prefix/.quor-configured-1"
+        fi
+    fi
+    flock -u "$lockfd"
+    exec {lockfd}>&-
+    return $rc
+}
+
+# Stops the session of a prefix: its wineserver (with every Wine process) and its Xvfb.
+quor_session_stop() { # prefix
+    local prefix="$1" i
+    [ -d "$prefix" ] || return 0
+    prefix="$(cd "$prefix" && pwd)"
+    WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1 || true
+    if quor_session_alive "$prefix"; then
+        kill "$QUOR_SESSION_XPID" 2>/dev/null || true
+        for i in $(seq 100); do
+            kill -0 "$QUOR_SESSION_XPID" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -9 "$QUOR_SESSION_XPID" 2>/dev/null || true
+    fi
+    rm -f "$prefix/.quor-session"
+}
+
+# Scripts source this file with "--functions" (an explicit argument, so the caller's own
+# positional parameters are not taken for a depth).
+case "${1:-}" in
+    24|16) quor_session_start "$1" "$(quor_prefix_for "$1" "$BUILD_DIR")" ;;
+    ""|--functions) ;;
+    *) echo "usage: source scripts/wine-env.sh [24|16]" >&2 ;;
+esac
