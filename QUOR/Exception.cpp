@@ -30,17 +30,28 @@ void CopyWideString(wchar_t* wszDst, const wchar_t* wszSrc, size_t nDstSize)
     wszDst[nDstSize - 1] = L'\0';
 }
 
+bool LoadSystemText(DWORD dwCode, wchar_t* wszBuffer, DWORD nBufferSize)
+{
+    if (!wszBuffer || nBufferSize < 2)
+        return false;
+    DWORD nWritten = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, dwCode,
+                                      LANG_USER_DEFAULT, wszBuffer, nBufferSize - 1, NULL);
+    if (nWritten == 0) {
+        // A text longer than the buffer fails after part of it has been written.
+        std::memset(wszBuffer, 0, nBufferSize * sizeof(wchar_t));
+        return false;
+    }
+    wszBuffer[nBufferSize - 1] = L'\0';
+    return true;
+}
+
 CException::CException(const wchar_t* wszMessage, int nCode) : _nCode(nCode), _dwErrorCode(::GetLastError())
 {
     std::memset(_wszMessage, 0, sizeof(_wszMessage));
     std::memset(_wszSystemText, 0, sizeof(_wszSystemText));
     if (wszMessage)
         CopyWideString(_wszMessage, wszMessage, kTextSize);
-    DWORD nWritten = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, _dwErrorCode,
-                                      LANG_USER_DEFAULT, _wszSystemText, kTextSize - 1, NULL);
-    // A failed call (no text, or a text longer than the buffer) may have written part of it.
-    if (nWritten == 0)
-        std::memset(_wszSystemText, 0, sizeof(_wszSystemText));
+    LoadSystemText(_dwErrorCode, _wszSystemText, kTextSize);
 }
 
 void CException::Announce(const wchar_t* wszClassName, const wchar_t* wszExtraLabel, const wchar_t* wszExtra,

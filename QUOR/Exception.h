@@ -14,6 +14,11 @@ namespace Quor {
 // NUL-terminated. A NULL pointer or a size of 0 is reported as a failed check; nothing is copied.
 void CopyWideString(wchar_t* wszDst, const wchar_t* wszSrc, size_t nDstSize);
 
+// The system's text for an error code (LANG_USER_DEFAULT) into a buffer of nBufferSize characters,
+// at most nBufferSize - 2 characters of it. False, with the whole buffer zeroed, when the system has
+// no text for the code or the text does not fit.
+bool LoadSystemText(DWORD dwCode, wchar_t* wszBuffer, DWORD nBufferSize);
+
 class CException {
 public:
     enum { kTextSize = 255 };

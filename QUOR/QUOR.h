@@ -83,6 +83,14 @@ typedef struct tagICONIMAGEDIRENTRY {
 // [end section: icon records]
 
 // [section: window records]
+// Notification of the pixel editor, sent with WM_NOTIFY: code 0x201 (WM_LBUTTONDOWN) for a click,
+// 0x200 (WM_MOUSEMOVE) for a move with the left button down, on the cell (lColumn, lRow). The
+// record lives on the sender's stack for the duration of the call.
+typedef struct tagNMPIXELEDIT {
+    NMHDR hdr;
+    LONG lColumn;
+    LONG lRow;
+} NMPIXELEDIT, *LPNMPIXELEDIT;
 // [end section: window records]
 
 // ---------------------------------------------------------------------------------------------
@@ -477,4 +485,35 @@ QUOR_API bool CDialog_SetFont(Quor::CDialog* pDialog, const wchar_t* wszFace, in
 // [end section: menus and bars]
 
 // [section: controls]
+// Pixel editor. Colour values are palette indices for 4- and 8-bit images and raw 32-bit pixels
+// otherwise; masks are 1 for transparent. Palette entries: GetColorTableAARRGGBB answers the
+// stored word, Get/SetPaletteColor take COLORREF. Every change is one undo step (a stroke of
+// SetPixel calls with appendToLastAction after the first pixel included). Destroy with CWnd_Destruct.
+QUOR_API Quor::CPixelEdit* CPixelEdit_ConstructIconEditor(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy);
+QUOR_API bool CPixelEdit_CheckType(Quor::CPixelEdit* pEdit);
+QUOR_API bool CPixelEdit_SetIconImage(Quor::CPixelEdit* pEdit, ICONIMAGE* pImage);
+QUOR_API ICONIMAGE* CPixelEdit_GetIconImage(Quor::CPixelEdit* pEdit);
+QUOR_API void CPixelEdit_SetZoom(Quor::CPixelEdit* pEdit, LONG lZoom);
+QUOR_API LONG CPixelEdit_GetZoom(Quor::CPixelEdit* pEdit);
+QUOR_API bool CPixelEdit_GetPixel(Quor::CPixelEdit* pEdit, LONG lColumn, LONG lRow, DWORD* pdwColor, BYTE* pbMask);
+QUOR_API bool CPixelEdit_SetPixel(Quor::CPixelEdit* pEdit, LONG lColumn, LONG lRow, DWORD dwColor, BYTE bMask,
+                                  BYTE bAppendToLastAction);
+QUOR_API bool CPixelEdit_Fill(Quor::CPixelEdit* pEdit, LONG lColumn, LONG lRow, DWORD dwColor);
+// Pastes a 1-, 4- or 8-bit bitmap into the inclusive region of a 4- or 8-bit image.
+QUOR_API bool CPixelEdit_ReplaceRegion(Quor::CPixelEdit* pEdit, HBITMAP hSource, RECT rcRegion, BYTE bFlipRows);
+QUOR_API DWORD CPixelEdit_GetColorTableAARRGGBB(Quor::CPixelEdit* pEdit, int nIndex);
+QUOR_API bool CPixelEdit_GetPaletteColor(Quor::CPixelEdit* pEdit, int nIndex, DWORD* pdwColor);
+QUOR_API bool CPixelEdit_SetPaletteColor(Quor::CPixelEdit* pEdit, int nIndex, COLORREF crColor);
+QUOR_API POINT CPixelEdit_GetSelectionOrigin(Quor::CPixelEdit* pEdit);
+QUOR_API POINT CPixelEdit_GetSelectionTerminus(Quor::CPixelEdit* pEdit);
+QUOR_API bool CPixelEdit_SetSelectionOrigin(Quor::CPixelEdit* pEdit, LONG lColumn, LONG lRow);
+QUOR_API bool CPixelEdit_SetSelectionTerminus(Quor::CPixelEdit* pEdit, LONG lColumn, LONG lRow);
+QUOR_API LONG CPixelEdit_GetPreferredUndoRedoStackSize(Quor::CPixelEdit* pEdit);
+QUOR_API void CPixelEdit_SetPreferredUndoRedoStackSize(Quor::CPixelEdit* pEdit, LONG lSize);
+QUOR_API LONG CPixelEdit_CountUndoChain(Quor::CPixelEdit* pEdit);
+QUOR_API LONG CPixelEdit_CountRedoChain(Quor::CPixelEdit* pEdit);
+QUOR_API void CPixelEdit_ClearUndoChain(Quor::CPixelEdit* pEdit);
+QUOR_API void CPixelEdit_ClearRedoChain(Quor::CPixelEdit* pEdit);
+QUOR_API bool CPixelEdit_Undo(Quor::CPixelEdit* pEdit);
+QUOR_API bool CPixelEdit_Redo(Quor::CPixelEdit* pEdit);
 // [end section: controls]

@@ -21,12 +21,12 @@ namespace {
 const int kMaxFormatCapacity = 1 << 22;
 
 // Result of CompareStringW as -1, 0 or 1.
-int CompareResult(int nResult)
+int CompareResult(int res)
 {
-    QUOR_CHECK(nResult);
-    if (nResult == CSTR_LESS_THAN)
+    QUOR_CHECK(res);
+    if (res == CSTR_LESS_THAN)
         return -1;
-    if (nResult == CSTR_GREATER_THAN)
+    if (res == CSTR_GREATER_THAN)
         return 1;
     return 0;
 }

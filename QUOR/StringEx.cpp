@@ -198,9 +198,15 @@ wchar_t* ConcatImpl(const wchar_t* wszA, const wchar_t* wszB, int* pnLength)
     size_t nA = Length(wszA);
     size_t nB = Length(wszB);
     unsigned long long nUnits = static_cast<unsigned long long>(nA) + nB;
-    wchar_t* wszBlock = nUnits < 0x3FFFFFFFull ? GlobalText(wszA, nA + nB) : NULL;
-    if (wszBlock && nB)
-        std::wmemcpy(wszBlock + nA, wszB, nB);
+    wchar_t* wszBlock = NULL;
+    if (nUnits < 0x3FFFFFFFull)
+        wszBlock = static_cast<wchar_t*>(::GlobalAlloc(GMEM_ZEROINIT, static_cast<SIZE_T>((nUnits + 1) * sizeof(wchar_t))));
+    if (wszBlock) {
+        if (nA)
+            std::wmemcpy(wszBlock, wszA, nA);
+        if (nB)
+            std::wmemcpy(wszBlock + nA, wszB, nB);
+    }
     if (pnLength)
         *pnLength = wszBlock ? static_cast<int>(nUnits) : 0;
     return wszBlock;
