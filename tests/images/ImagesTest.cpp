@@ -1,0 +1,322 @@
+// ImagesTest.cpp - the built-in .ico files and bitmap sets: layout, stability, distinct pictures, and
+// what the platform's own icon loader makes of them.
+#include "tests/images/ImageData.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace ImagesTest;
+
+namespace {
+
+constexpr int kIcoArrayBytes = 318;
+
+// ---------------------------------------------------------------------------------------------
+// Icon files
+// ---------------------------------------------------------------------------------------------
+
+TEST(BuiltInIcons, EveryFileHasTheIcoLayout)
+{
+    ASSERT_EQ(Icons().size(), 31u);
+    for (const IconEntry& e : Icons()) {
+        SCOPED_TRACE(e.szName);
+        const BYTE* pb = e.pfnBytes();
+        ASSERT_NE(pb, nullptr);
+        EXPECT_EQ(e.pfnByteCount(), kIcoArrayBytes);
+        const int n = e.nSize;
+        const DWORD dwImageBytes = (n == 16) ? 296 : 260;
+
+        // Directory and its one entry.
+        EXPECT_EQ(Word(pb + 0), 0);
+        EXPECT_EQ(Word(pb + 2), 1);
+        EXPECT_EQ(Word(pb + 4), 1);
+        EXPECT_EQ(pb[6], n);
+        EXPECT_EQ(pb[7], n);
+        EXPECT_EQ(pb[8], 16);
+        EXPECT_EQ(pb[9], 0);
+        EXPECT_EQ(Word(pb + 10), e.wPlanes);
+        EXPECT_EQ(Word(pb + 12), 4);
+        EXPECT_EQ(Dword(pb + 14), dwImageBytes);
+        EXPECT_EQ(Dword(pb + 18), 22u);
+        EXPECT_EQ(22 + dwImageBytes, (n == 16) ? 318u : 282u);
+
+        // BITMAPINFOHEADER with the doubled height.
+        const BYTE* h = pb + 22;
+        EXPECT_EQ(Dword(h + 0), 40u);
+        EXPECT_EQ((LONG)Dword(h + 4), n);
+        EXPECT_EQ((LONG)Dword(h + 8), 2 * n);
+        EXPECT_EQ(Word(h + 12), 1);
+        EXPECT_EQ(Word(h + 14), 4);
+        EXPECT_EQ(Dword(h + 16), 0u);
+        EXPECT_EQ(Dword(h + 20), (DWORD)(8 * n));
+        EXPECT_EQ(Dword(h + 24), 0u);
+        EXPECT_EQ(Dword(h + 28), 0u);
+        EXPECT_EQ(Dword(h + 32), 16u);
+        EXPECT_EQ(Dword(h + 36), 16u);
+
+        // Palette entry 0 is black; every entry's reserved byte is 0.
+        const BYTE* pPalette = pb + 62;
+        EXPECT_EQ(Dword(pPalette), 0u);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(pPalette[4 * i + 3], 0) << "palette entry " << i;
+
+        // Whatever follows the file in the array is zero.
+        for (int i = 22 + (int)dwImageBytes; i < kIcoArrayBytes; ++i)
+            ASSERT_EQ(pb[i], 0) << "byte " << i;
+
+        // A picture, not a blank: some pixels are opaque.
+        const Picture pic = DecodeIcon(pb);
+        int nOpaque = 0;
+        for (uint32_t px : pic.pixels)
+            nOpaque += (px != kTransparent);
+        EXPECT_GT(nOpaque, n * n / 8);
+    }
+}
+
+TEST(BuiltInIcons, BothPlanesValuesOccur)
+{
+    std::set<WORD> planes;
+    for (const IconEntry& e : Icons())
+        planes.insert(Word(e.pfnBytes() + 10));
+    EXPECT_EQ(planes, (std::set<WORD>{0, 1}));
+}
+
+TEST(BuiltInIcons, PicturesDifferFromEachOther)
+{
+    const auto& icons = Icons();
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const Picture a = DecodeIcon(icons[i].pfnBytes());
+        for (size_t j = i + 1; j < icons.size(); ++j)
+            EXPECT_FALSE(a == DecodeIcon(icons[j].pfnBytes())) << icons[i].szName << " and " << icons[j].szName;
+    }
+}
+
+TEST(BuiltInIcons, CounterClockwiseIsTheClockwisePictureMirrored)
+{
+    const Picture cw = DecodeIcon(ICO_CLOCKWISE_16_Bytes());
+    const Picture ccw = DecodeIcon(ICO_COUNTERCLOCKWISE_16_Bytes());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(ccw.At(x, y), cw.At(15 - x, y)) << x << "," << y;
+}
+
+// Getters hand out the same constant array every time, and reading it leaves it as it was.
+TEST(BuiltInImages, GettersAnswerTheSameDataOnEveryCall)
+{
+    for (const IconEntry& e : Icons()) {
+        SCOPED_TRACE(e.szName);
+        const BYTE* pFirst = e.pfnBytes();
+        const std::vector<BYTE> before(pFirst, pFirst + kIcoArrayBytes);
+        DecodeIcon(pFirst);
+        EXPECT_EQ(e.pfnBytes(), pFirst);
+        EXPECT_EQ(e.pfnByteCount(), e.pfnByteCount());
+        EXPECT_EQ(std::vector<BYTE>(pFirst, pFirst + kIcoArrayBytes), before);
+    }
+    for (const BitmapSet& s : BitmapSets()) {
+        SCOPED_TRACE(s.szName);
+        EXPECT_EQ(s.pfnPixelBits(), s.pfnPixelBits());
+        if (s.pfnColorBits) {
+            EXPECT_EQ(s.pfnColorBits(), s.pfnColorBits());
+            EXPECT_EQ(s.pfnColorCount(), s.pfnColorCount());
+        }
+        if (s.pfnMaskColorBits) {
+            EXPECT_EQ(s.pfnMaskColorBits(), s.pfnMaskColorBits());
+            EXPECT_EQ(s.pfnMaskPixelBits(), s.pfnMaskPixelBits());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The platform's icon loader reads every file and draws what the bytes say.
+// ---------------------------------------------------------------------------------------------
+
+class Canvas {
+public:
+    explicit Canvas(int n) : _n(n)
+    {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.bmiHeader.biWidth = n;
+        bmi.bmiHeader.biHeight = -n;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        bmi.bmiHeader.biCompression = BI_RGB;
+        _hdc = CreateCompatibleDC(NULL);
+        _hbm = CreateDIBSection(_hdc, &bmi, DIB_RGB_COLORS, (void**)&_pBits, NULL, 0);
+        _hOld = SelectObject(_hdc, _hbm);
+    }
+    ~Canvas()
+    {
+        SelectObject(_hdc, _hOld);
+        DeleteObject(_hbm);
+        DeleteDC(_hdc);
+    }
+    bool IsValid() const { return _hdc && _hbm && _pBits; }
+    void Fill(uint32_t rgb)
+    {
+        GdiFlush();
+        for (int i = 0; i < _n * _n; ++i)
+            _pBits[i] = rgb;
+    }
+    bool Draw(HICON hIcon) { return DrawIconEx(_hdc, 0, 0, hIcon, _n, _n, 0, NULL, DI_NORMAL) != FALSE; }
+    uint32_t At(int x, int y)
+    {
+        GdiFlush();
+        return _pBits[y * _n + x] & 0x00FFFFFFu;
+    }
+
+private:
+    int _n;
+    HDC _hdc = NULL;
+    HBITMAP _hbm = NULL;
+    HGDIOBJ _hOld = NULL;
+    uint32_t* _pBits = nullptr;
+};
+
+// Draws the icon on two grounds and compares every pixel with the decoded picture.
+void ExpectDrawnAs(HICON hIcon, const Picture& pic, const char* szHow)
+{
+    SCOPED_TRACE(szHow);
+    Canvas canvas(pic.nSize);
+    ASSERT_TRUE(canvas.IsValid());
+    for (uint32_t ground : {0x00FF00FFu, 0x00123456u}) {
+        canvas.Fill(ground);
+        ASSERT_TRUE(canvas.Draw(hIcon));
+        int nWrong = 0;
+        for (int y = 0; y < pic.nSize; ++y)
+            for (int x = 0; x < pic.nSize; ++x) {
+                const uint32_t want = pic.At(x, y) == kTransparent ? ground : pic.At(x, y);
+                if (canvas.At(x, y) != want && nWrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": 0x" << std::hex << canvas.At(x, y)
+                                  << " instead of 0x" << want;
+            }
+        EXPECT_EQ(nWrong, 0);
+    }
+}
+
+std::wstring TempIconPath(const char* szName)
+{
+    wchar_t wszDir[MAX_PATH];
+    DWORD cch = GetTempPathW(MAX_PATH, wszDir);
+    std::wstring path = (cch > 0 && cch < MAX_PATH) ? wszDir : L".\\";
+    path += L"quor_builtin_";
+    for (const char* p = szName; *p; ++p)
+        path += (wchar_t)*p;
+    path += L".ico";
+    return path;
+}
+
+TEST(BuiltInIcons, PlatformLoaderDrawsThePictures)
+{
+    for (const IconEntry& e : Icons()) {
+        SCOPED_TRACE(e.szName);
+        const BYTE* pb = e.pfnBytes();
+        const Picture pic = DecodeIcon(pb);
+
+        // The image through its directory entry.
+        HICON hFromResource = CreateIconFromResourceEx(const_cast<BYTE*>(pb + Dword(pb + 18)), Dword(pb + 14), TRUE,
+                                                       0x00030000, e.nSize, e.nSize, LR_DEFAULTCOLOR);
+        ASSERT_NE(hFromResource, (HICON)NULL);
+        ExpectDrawnAs(hFromResource, pic, "CreateIconFromResourceEx");
+        DestroyIcon(hFromResource);
+
+        // The whole 318-byte array as a file, trailing zeros included.
+        const std::wstring path = TempIconPath(e.szName);
+        HANDLE hFile = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+        DWORD dwWritten = 0;
+        const BOOL bWritten = WriteFile(hFile, pb, (DWORD)e.pfnByteCount(), &dwWritten, NULL);
+        CloseHandle(hFile);
+        ASSERT_TRUE(bWritten);
+        ASSERT_EQ(dwWritten, (DWORD)kIcoArrayBytes);
+        HICON hFromFile = (HICON)LoadImageW(NULL, path.c_str(), IMAGE_ICON, e.nSize, e.nSize, LR_LOADFROMFILE);
+        DeleteFileW(path.c_str());
+        ASSERT_NE(hFromFile, (HICON)NULL);
+        ExpectDrawnAs(hFromFile, pic, "LoadImageW");
+        DestroyIcon(hFromFile);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bitmap sets
+// ---------------------------------------------------------------------------------------------
+
+TEST(BuiltInBitmaps, EverySetHasItsLayout)
+{
+    for (const BitmapSet& s : BitmapSets()) {
+        SCOPED_TRACE(s.szName);
+        const BYTE* pPixels = s.pfnPixelBits();
+        ASSERT_NE(pPixels, nullptr);
+        for (int i = 256; i < 1024; ++i)
+            ASSERT_EQ(pPixels[i], 0) << "pixel byte " << i;
+        if (s.pfnColorBits) {
+            EXPECT_EQ(s.pfnColorCount(), 256);
+            const BYTE* pColors = s.pfnColorBits();
+            ASSERT_NE(pColors, nullptr);
+            EXPECT_EQ(Dword(pColors), 0u) << "entry 0 black";
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ(pColors[4 * i + 3], 0) << "colour entry " << i;
+        }
+        if (!s.pfnMaskColorBits)
+            continue;
+        EXPECT_EQ(s.pfnMaskColorCount(), 2);
+        const BYTE abBlackWhite[8] = {0, 0, 0, 0, 255, 255, 255, 0};
+        EXPECT_EQ(memcmp(s.pfnMaskColorBits(), abBlackWhite, 8), 0);
+        const BYTE* pMask = s.pfnMaskPixelBits();
+        ASSERT_NE(pMask, nullptr);
+        for (int i = 64; i < 1024; ++i)
+            ASSERT_EQ(pMask[i], 0) << "mask byte " << i;
+        // Masked pixels are black in the colour rows, so mask and colours combine to the ground.
+        int nTransparent = 0;
+        for (int row = 0; row < 16; ++row)
+            for (int x = 0; x < 16; ++x)
+                if ((pMask[row * 4 + x / 8] >> (7 - x % 8)) & 1) {
+                    ++nTransparent;
+                    EXPECT_EQ(Dword(s.pfnColorBits() + 4 * pPixels[row * 16 + x]), 0u) << x << "," << row;
+                }
+        EXPECT_GT(nTransparent, 0);
+        EXPECT_LT(nTransparent, 256 - 32);
+    }
+}
+
+TEST(BuiltInBitmaps, MaskRowZeroIsTheBottomRow)
+{
+    // The page and the folder leave their top and bottom rows free: the first and last stored rows.
+    for (BytesGetter pfnMask : {BMP_NEW2_MASK_PixelBits, BMP_OPEN2_MASK_PixelBits}) {
+        const BYTE* pMask = pfnMask();
+        EXPECT_EQ(pMask[0], 0xFF);
+        EXPECT_EQ(pMask[1], 0xFF);
+        EXPECT_EQ(pMask[60], 0xFF);
+        EXPECT_EQ(pMask[61], 0xFF);
+    }
+    // The folder's bottom edge is the third row from the bottom, so stored row 2 is opaque at the left.
+    EXPECT_EQ(BMP_OPEN2_MASK_PixelBits()[2 * 4] & 0x80, 0);
+    // and its tab at the top: stored row 13 (third from the top) is transparent at the left.
+    EXPECT_EQ(BMP_OPEN2_MASK_PixelBits()[13 * 4] & 0x80, 0x80);
+}
+
+TEST(BuiltInBitmaps, CounterClockwiseMirrorsClockwiseWithItsColours)
+{
+    const BYTE* pCw = BMP_CLOCKWISE_256_PixelBits();
+    const BYTE* pCcw = BMP_COUNTERCLOCKWISE_256_PixelBits();
+    for (int row = 0; row < 16; ++row)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(pCcw[row * 16 + x], pCw[row * 16 + 15 - x]) << x << "," << row;
+    EXPECT_NE(memcmp(pCw, pCcw, 256), 0);
+}
+
+TEST(BuiltInBitmaps, PicturesDifferFromEachOther)
+{
+    const BYTE* pCwColors = BMP_CLOCKWISE_256_ColorBits();
+    std::vector<std::pair<std::string, Picture>> pictures;
+    for (const BitmapSet& s : BitmapSets())
+        pictures.emplace_back(s.szName, DecodeBitmap(s.pfnColorBits ? s.pfnColorBits() : pCwColors, s.pfnPixelBits(),
+                                                     s.pfnMaskPixelBits ? s.pfnMaskPixelBits() : nullptr));
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_FALSE(pictures[i].second == pictures[j].second) << pictures[i].first << " and " << pictures[j].first;
+}
+
+} // namespace
