@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
-#ifdef QUOR_EXPORTS
+#if defined(QUOR_EXPORTS)
 #define QUOR_API extern "C" __declspec(dllexport)
+#elif defined(QUOR_STATIC)
+// Linked into the same module (the library's own test programs).
+#define QUOR_API extern "C"
 #else
 #define QUOR_API extern "C" __declspec(dllimport)
 #endif
@@ -516,4 +519,106 @@ QUOR_API void CPixelEdit_ClearUndoChain(Quor::CPixelEdit* pEdit);
 QUOR_API void CPixelEdit_ClearRedoChain(Quor::CPixelEdit* pEdit);
 QUOR_API bool CPixelEdit_Undo(Quor::CPixelEdit* pEdit);
 QUOR_API bool CPixelEdit_Redo(Quor::CPixelEdit* pEdit);
+// Blank canvas windows ("BlankWindow"): a canvas on black, a plane on the button face. React to
+// them with a hook. Destruct destroys the window, then the object (and its layouter).
+QUOR_API Quor::CBlank* CBlank_ConstructCanvas(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy);
+QUOR_API Quor::CBlank* CBlank_ConstructPlane(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy, BYTE bPlane);
+QUOR_API bool CBlank_CheckType(Quor::CBlank* pBlank);
+QUOR_API bool CBlank_Destruct(Quor::CBlank* pBlank);
+QUOR_API HWND CBlank_Show(Quor::CBlank* pBlank);
+QUOR_API void CBlank_RegisterWindowProcPrependet(Quor::CBlank* pBlank, WNDPROCPREPENDET pfnPrependet);
+QUOR_API Quor::CLayouter* CBlank_GetLayouter(Quor::CBlank* pBlank);
+// The blank owns the new layouter; the previous one is handed back undeleted.
+QUOR_API Quor::CLayouter* CBlank_SetLayouter(Quor::CBlank* pBlank, Quor::CLayouter* pLayouter);
+QUOR_API HBRUSH CBlank_GetBackBrush(Quor::CBlank* pBlank);
+QUOR_API HBRUSH CBlank_SetBackBrush(Quor::CBlank* pBlank, HBRUSH hBrush);
+QUOR_API UINT CBlank_GetFrameEdge(Quor::CBlank* pBlank);
+QUOR_API UINT CBlank_SetFrameEdge(Quor::CBlank* pBlank, UINT uEdge);
+QUOR_API UINT CBlank_GetFrameFlags(Quor::CBlank* pBlank);
+QUOR_API UINT CBlank_SetFrameFlags(Quor::CBlank* pBlank, UINT uFlags);
+// OpenGL rendering context for any window, current on the calling thread; the caller owns both
+// handles and gives them back with CBlank_DisableOpenGL.
+QUOR_API void CBlank_EnableOpenGL(HWND hWnd, HDC* phDC, HGLRC* phGLRC, BYTE bColorBits, BYTE bDepthBits);
+QUOR_API void CBlank_DisableOpenGL(HWND hWnd, HDC hDC, HGLRC hGLRC);
+
+// Colour picker ("ColorPickerWindow"): a grid of colour cells, one active. The parent gets
+// WM_COMMAND (id, new index) when a press picks another cell, WM_COMMAND (LOWORD(id), 0) on every
+// release and WM_NOTIFY with code WM_LBUTTONDBLCLK on a double click. Background: a system colour
+// index or a COLORREF.
+QUOR_API Quor::CColorPicker* CColorPicker_Construct(HWND hWndParent, UINT uId, int x, int y, int cx, int cy,
+                                                    int nColumns, int nRows, DWORD dwBackground, DWORD dwStyle);
+QUOR_API bool CColorPicker_Destruct(Quor::CColorPicker* pPicker);
+QUOR_API bool CColorPicker_CheckType(Quor::CColorPicker* pPicker);
+QUOR_API int CColorPicker_GetActiveColorIndex(Quor::CColorPicker* pPicker);
+QUOR_API int CColorPicker_SetActiveColorIndex(Quor::CColorPicker* pPicker, int nIndex);
+QUOR_API HBRUSH CColorPicker_GetBackGroundBrush(Quor::CColorPicker* pPicker);
+// (columns, rows) as cx, cy.
+QUOR_API SIZE CColorPicker_GetCellCount(Quor::CColorPicker* pPicker);
+QUOR_API SIZE CColorPicker_SetCellCount(Quor::CColorPicker* pPicker, int nColumns, int nRows);
+QUOR_API COLORREF CColorPicker_GetColor(Quor::CColorPicker* pPicker, int nIndex);
+QUOR_API COLORREF CColorPicker_SetColor(Quor::CColorPicker* pPicker, int nIndex, COLORREF crColor);
+QUOR_API UINT CColorPicker_GetFrameEdge(Quor::CColorPicker* pPicker);
+QUOR_API UINT CColorPicker_SetFrameEdge(Quor::CColorPicker* pPicker, UINT uEdge);
+QUOR_API UINT CColorPicker_GetFrameFlags(Quor::CColorPicker* pPicker);
+QUOR_API UINT CColorPicker_SetFrameFlags(Quor::CColorPicker* pPicker, UINT uFlags);
+QUOR_API bool CColorPicker_GetQuatraticCell(Quor::CColorPicker* pPicker);
+QUOR_API BYTE CColorPicker_SetQuatraticCell(Quor::CColorPicker* pPicker, BYTE bSquare);
+// Buttons. Push, bitmap and icon buttons are plain system buttons; owner-drawn buttons notify
+// their parent with WM_NOTIFY (NMHDR code = the mouse message: 0x201/0x202 left press/release, the
+// release followed by WM_COMMAND with the control id and LPARAM 0; 0x204/0x205 right, 0x203/0x206
+// double clicks). Images: shared 0 hands the image to the button, 1 leaves it with the caller.
+// Destroy with CWnd_Destruct.
+QUOR_API Quor::CButton* CButton_ConstructPushButton(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy,
+                                                    BYTE bFlat, BYTE bIsDefault);
+QUOR_API Quor::CButton* CButton_ConstructBitmapButton(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy,
+                                                      BYTE bFlat);
+QUOR_API Quor::CButton* CButton_ConstructIconButton(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy,
+                                                    BYTE bFlat);
+// dwKind: BS_AUTOCHECKBOX (check-box-like) or BS_AUTORADIOBUTTON (radio-like), optionally with WS_GROUP.
+QUOR_API Quor::CButton* CButton_ConstructOwnerdrawButton(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy,
+                                                         BYTE bFlat, DWORD dwKind);
+QUOR_API bool CButton_CheckType(Quor::CButton* pButton);
+QUOR_API HWND CButton_Show(Quor::CButton* pButton);
+QUOR_API bool CButton_GetChecked(Quor::CButton* pButton);
+QUOR_API bool CButton_GetCheckedForHWnd(HWND hWnd);
+QUOR_API void CButton_SetChecked(Quor::CButton* pButton, BYTE bChecked);
+QUOR_API void CButton_SetCheckedForHWnd(HWND hWnd, BYTE bChecked);
+QUOR_API bool CButton_GetFocusRect(Quor::CButton* pButton);
+QUOR_API void CButton_SetFocusRect(Quor::CButton* pButton, BYTE bOn);
+QUOR_API bool CButton_SetBitmap(Quor::CButton* pButton, HBITMAP hBitmap, BYTE bShared);
+QUOR_API bool CButton_SetIcon(Quor::CButton* pButton, HICON hIcon, BYTE bShared);
+// 0xFF000000 when no colour is set (or the button is not owner-drawn).
+QUOR_API COLORREF CButton_GetOwnerdrawBgColor(Quor::CButton* pButton);
+QUOR_API COLORREF CButton_GetOwnerdrawBgColorForHWnd(HWND hWnd);
+QUOR_API void CButton_SetOwnerdrawBgColor(Quor::CButton* pButton, COLORREF crColor);
+QUOR_API bool CButton_SetOwnerdrawBgColorForHWnd(HWND hWnd, COLORREF crColor);
+QUOR_API COLORREF CButton_GetOwnerdrawFocusPenColor(Quor::CButton* pButton);
+QUOR_API void CButton_SetOwnerdrawFocusPenColor(Quor::CButton* pButton, COLORREF crColor);
+QUOR_API int CButton_GetOwnerdrawFocusPenStyle(Quor::CButton* pButton);
+QUOR_API bool CButton_SetOwnerdrawFocusPenStyle(Quor::CButton* pButton, int nStyle);
+QUOR_API bool CButton_GetOwnerdrawOrder(Quor::CButton* pButton);
+QUOR_API void CButton_SetOwnerdrawOrder(Quor::CButton* pButton, BYTE bOn);
+QUOR_API bool CButton_GetOwnerdrawOrientation(Quor::CButton* pButton);
+QUOR_API void CButton_SetOwnerdrawOrientation(Quor::CButton* pButton, BYTE bOn);
+QUOR_API bool CButton_GetStateSensitivityLButtonUp(Quor::CButton* pButton);
+QUOR_API void CButton_SetStateSensitivityLButtonUp(Quor::CButton* pButton, BYTE bOn);
+QUOR_API bool CButton_GetStateSensitivityRButtonUp(Quor::CButton* pButton);
+QUOR_API void CButton_SetStateSensitivityRButtonUp(Quor::CButton* pButton, BYTE bOn);
+
+// Static, edit and progress controls: plain system controls. The CStatic_ operations accept a
+// progress bar as well (same family). Destroy with CWnd_Destruct.
+QUOR_API Quor::CStatic* CStatic_ConstructLabel(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy,
+                                               BYTE bFramed);
+QUOR_API Quor::CStatic* CStatic_ConstructBitmap(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy,
+                                                BYTE bFramed);
+QUOR_API Quor::CStatic* CStatic_ConstructIcon(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy,
+                                              BYTE bFramed);
+QUOR_API bool CStatic_CheckType(Quor::CStatic* pStatic);
+QUOR_API bool CStatic_SetBitmap(Quor::CStatic* pStatic, HBITMAP hBitmap, BYTE bShared);
+QUOR_API bool CStatic_SetIcon(Quor::CStatic* pStatic, HICON hIcon, BYTE bShared);
+QUOR_API HWND CStatic_Show(Quor::CStatic* pStatic);
+// A multi-line edit field; its constructor throws its message text as const wchar_t*.
+QUOR_API Quor::CEdit* CEdit_Construct(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy);
+QUOR_API bool CEdit_CheckType(Quor::CEdit* pEdit);
+QUOR_API HWND CEdit_Show(Quor::CEdit* pEdit);
 // [end section: controls]

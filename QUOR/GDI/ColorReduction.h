@@ -1,0 +1,67 @@
+// ColorReduction.h - reduction of true-colour pixels to 16 or 256 palette colours, and the
+// palette indices a bitmap uses.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace Quor {
+
+// A reduction colour is (alpha << 24) | (blue << 16) | (green << 8) | red.
+typedef std::vector<DWORD> ColorList;
+typedef std::vector<BYTE> IndexList;
+
+// The reduction colour of the pixel at column x of row y (4, 3 or 2 bytes per pixel; other
+// sizes read 0).
+DWORD Utils_ReadReductionColor(const BYTE* pPixels, int nBytesPerPixel, int x, int y, int nBytesPerRow);
+
+// Rows of 16-bit pixels with the given red, green and blue masks to rows of blue, green, red bytes,
+// each 5- or 6-bit channel expanded with the library's channel scaling.
+void Utils_Expand16BitRows(const BYTE* pSource, int nSourceStride, const DWORD* pMasks, int nWidth, int nHeight,
+                           BYTE* pTarget, int nTargetStride);
+
+// Distinct colours in order of first appearance (rows from the first stored row). Empty for
+// NULL pixels.
+ColorList Utils_CollectDistinctColors(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight,
+                                      int nBytesPerRow);
+
+// Thins a list sorted in descending order down to nTarget (16 or 256) colours by the rules of
+// the quantiser.
+void Utils_ThinColorList(ColorList& colors, int nTarget);
+
+// Reduce to 16 / 256 colours: the target pixels (4-byte-padded rows of 4 / 8 bits) and the
+// colour table (16 / 256 entries, those beyond the colours found zeroed). False without doing
+// anything when a pointer is NULL.
+bool Utils_QuantizeTo4bpp(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight, int nBytesPerRow,
+                          BYTE* pTargetPixels, RGBQUAD* pTargetColorTable);
+bool Utils_QuantizeTo8bpp(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight, int nBytesPerRow,
+                          BYTE* pTargetPixels, RGBQUAD* pTargetColorTable);
+
+// Position of the nearest list entry by luma-weighted distance (alpha ignored); entries at
+// distance 255 or more are never chosen, the first of equally near entries wins, an empty list
+// gives 0. The distance is stored through pfDistance when given.
+BYTE Utils_FindNearestColorIndex(const ColorList& colors, DWORD dwColor, float* pfDistance);
+
+// Answers the same positions as Utils_FindNearestColorIndex for one list, faster: entries are
+// searched by increasing green difference, which bounds the distance from below.
+class CNearestColorFinder {
+public:
+    explicit CNearestColorFinder(const ColorList& colors);
+    BYTE Find(DWORD dwColor) const;
+
+private:
+    struct Entry {
+        int nGreen;
+        int nRed;
+        int nBlue;
+        int nIndex;
+    };
+    std::vector<Entry> _entries; // sorted by green
+};
+
+// Distinct palette indices of 1-, 4- or 8-bit rows (4-byte padded), in order of first
+// appearance. Empty for NULL bits. Never throws.
+IndexList Utils_CollectUsedColorIndices(const BYTE* bits, int bitCount, int width, int height);
+
+} // namespace Quor
