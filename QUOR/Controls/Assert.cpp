@@ -1,0 +1,97 @@
+#include "QUOR/Controls/Assert.h"
+
+#include "QUOR/AllocationRegistry.h"
+#include "QUOR/App.h"
+#include "QUOR/Controls/AutoDisappearDlg.h"
+#include "QUOR/ExceptionSlot.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace Quor {
+
+namespace {
+
+const char* const kAssertFormat = "Failed to assert '%s'~in QUOR library version %3.2f~file '%s'~line %d.\n";
+const char* const kVerifyFormat = "Failed to verify '%s'~in QUOR library version %3.2f~file '%s'~line %d.\n";
+
+// Shows the report and writes it to standard error; returns the result of that write.
+int Report(const char* szFormat, const char* szTitle, const wchar_t* wszTitle, const char* szExpression,
+           float fVersion, const char* szFile, int nLine)
+{
+    const char* szExpr = szExpression ? szExpression : "";
+    const char* szPath = szFile ? szFile : "";
+    size_t nLength = strlen(szFormat) + strlen(szExpr) + strlen(szPath) + 11;
+
+    char* szReport = (char*)::GlobalAlloc(GPTR, nLength);
+    if (szReport) {
+        QUOR_REGISTER_GLOBAL(szReport);
+        snprintf(szReport, nLength, szFormat, szExpr, (double)fVersion, szPath, nLine);
+        szReport[nLength - 1] = '\0';
+
+        CApp* pApp = CApp::GetInstance();
+        CWnd* pPending = pApp ? pApp->GetPendingWnd() : NULL;
+        HWND hWndOwner = pPending ? pPending->GetHWnd() : ::GetDesktopWindow();
+
+        bool bShown = false;
+        if (::GetCapture() != NULL) {
+            int nWide = ::MultiByteToWideChar(CP_ACP, 0, szReport, -1, NULL, 0);
+            std::wstring strText(nWide > 0 ? (size_t)nWide : 1, L'\0');
+            if (nWide > 0)
+                ::MultiByteToWideChar(CP_ACP, 0, szReport, -1, &strText[0], nWide);
+            strText.resize(wcslen(strText.c_str()));
+            for (wchar_t& ch : strText) {
+                if (ch == L'\n')
+                    ch = L' ';
+                else if (ch == L'~')
+                    ch = L'\n';
+            }
+            CAutoDisappearDlg* pDlg = NULL;
+            try {
+                pDlg = new CAutoDisappearDlg();
+                QUOR_REGISTER_NEW(pDlg);
+                SIZE size = {460, 120};
+                if (pDlg->Show(strText.c_str(), wszTitle, size, MB_ICONHAND)) {
+                    bShown = true;
+                    pDlg->RunMessageLoop();
+                }
+            } catch (...) {
+                CExceptionSlot::ReportCurrent(L"ReportFailure");
+            }
+            if (pDlg) {
+                QUOR_UNREGISTER_DELETE(pDlg);
+                delete pDlg;
+            }
+        }
+        if (!bShown) {
+            for (char* p = szReport; *p; ++p) {
+                if (*p == '~')
+                    *p = ' ';
+            }
+            ::MessageBoxA(hWndOwner, szReport, szTitle, MB_SYSTEMMODAL | MB_ICONERROR);
+        }
+        ::GlobalFree(szReport);
+        QUOR_UNREGISTER_GLOBAL(szReport);
+    }
+    int nWritten = fprintf(stderr, szFormat, szExpr, (double)fVersion, szPath, nLine);
+    fflush(stderr);
+    return nWritten;
+}
+
+} // namespace
+
+void ReportAssertFailure(const char* szExpression, float fVersion, const char* szFile, int nLine)
+{
+    Report(kAssertFormat, "QUOR debugging - ASSERT failed", L"QUOR debugging - ASSERT failed", szExpression, fVersion,
+           szFile, nLine);
+    ::ExitProcess(1);
+}
+
+int ReportVerifyFailure(const char* szExpression, float fVersion, const char* szFile, int nLine)
+{
+    return Report(kVerifyFormat, "QUOR debugging - VERIFY failed", L"QUOR debugging - VERIFY failed", szExpression,
+                  fVersion, szFile, nLine);
+}
+
+} // namespace Quor

@@ -1,0 +1,651 @@
+#include "QUOR/Controls/Wnd.h"
+
+#include "QUOR/AllocationRegistry.h"
+#include "QUOR/App.h"
+#include "QUOR/Console.h"
+#include "QUOR/ExceptionSlot.h"
+#include "QUOR/GDI/DC.h"
+#include "QUOR/StringEx.h"
+
+#include <commdlg.h>
+#include <cwchar>
+
+namespace Quor {
+
+namespace {
+
+// Registered when the library is loaded.
+const UINT g_uWmWindowCreated = ::RegisterWindowMessageW(L"UWM_WINDOWCREATED");
+
+COLORREF g_crCustomColors[16] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF,
+                                 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF,
+                                 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
+
+const int kFileNameChars = 4096;
+
+// Ends a paint pass on every way out of the handler.
+class CPaintPass {
+public:
+    explicit CPaintPass(HWND hWnd) : _hWnd(hWnd) { ::BeginPaint(hWnd, &_ps); }
+    ~CPaintPass() { ::EndPaint(_hWnd, &_ps); }
+    PAINTSTRUCT* GetPaintStruct() { return &_ps; }
+
+private:
+    HWND _hWnd;
+    PAINTSTRUCT _ps;
+};
+
+// A '|'-separated filter in the null-separated form OPENFILENAMEW wants (registered block), or
+// NULL when the filter needs no conversion.
+wchar_t* ConvertFilter(const wchar_t* wszFilter)
+{
+    if (!wszFilter || CString::IndexOfChar(wszFilter, L'|') < 0)
+        return NULL;
+    size_t nLength = wcslen(wszFilter);
+    wchar_t* wszBlock = (wchar_t*)::GlobalAlloc(GPTR, (nLength + 2) * sizeof(wchar_t));
+    if (!wszBlock)
+        return NULL;
+    QUOR_REGISTER_GLOBAL(wszBlock);
+    for (size_t i = 0; i < nLength; ++i)
+        wszBlock[i] = wszFilter[i] == L'|' ? L'\0' : wszFilter[i];
+    return wszBlock;
+}
+
+void FreeBlock(void* p)
+{
+    if (p) {
+        ::GlobalFree(p);
+        QUOR_UNREGISTER_GLOBAL(p);
+    }
+}
+
+wchar_t* RunFileDialog(bool bSave, HWND hWndOwner, const wchar_t* wszTitle, const wchar_t* wszInitialDir,
+                       const wchar_t* wszInitialFileName, const wchar_t* wszFilter, int nFilterIndex, DWORD dwFlags)
+{
+    wchar_t wszFile[kFileNameChars];
+    ZeroMemory(wszFile, sizeof(wszFile));
+
+    wchar_t* wszConverted = ConvertFilter(wszFilter);
+    const wchar_t* wszUsedFilter = wszConverted ? wszConverted : wszFilter;
+
+    if (bSave) {
+        if (wszInitialFileName) {
+            size_t nLength = wcslen(wszInitialFileName);
+            if (nLength >= 1 && nLength <= (size_t)kFileNameChars - 1)
+                wmemcpy(wszFile, wszInitialFileName, nLength);
+        }
+        if (CLoggingHelper::GetDebugLevel() <= 1 && wszUsedFilter) {
+            CConsole::WriteColored(QUOR_COLOR_TRACE, wszUsedFilter);
+        }
+    }
+
+    OPENFILENAMEW ofn;
+    ZeroMemory(&ofn, sizeof(ofn));
+    ofn.lStructSize = sizeof(OPENFILENAMEW);
+    ofn.hwndOwner = hWndOwner;
+    ofn.lpstrTitle = wszTitle;
+    ofn.lpstrFile = wszFile;
+    ofn.nMaxFile = kFileNameChars;
+    ofn.lpstrFilter = wszUsedFilter;
+    ofn.nFilterIndex = (DWORD)nFilterIndex;
+    ofn.lpstrInitialDir = wszInitialDir;
+    ofn.Flags = dwFlags != 0 ? dwFlags : (bSave ? 0x00A8080E : 0x00A8180C);
+
+    BOOL bChosen = bSave ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
+    wchar_t* wszResult = NULL;
+    if (bChosen == 1) {
+        wszFile[kFileNameChars - 1] = L'\0';
+        wszResult = CString::CoCopy(wszFile);
+    }
+    FreeBlock(wszConverted);
+    return wszResult;
+}
+
+} // namespace
+
+UINT GetWindowCreatedMessage()
+{
+    static UINT s_uMessage = 0;
+    if (s_uMessage == 0)
+        s_uMessage = g_uWmWindowCreated ? g_uWmWindowCreated : ::RegisterWindowMessageW(L"UWM_WINDOWCREATED");
+    return s_uMessage;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CPaintContext and geometry helpers
+// ---------------------------------------------------------------------------------------------
+
+CPaintContext::CPaintContext(PAINTSTRUCT* pPaintStruct, const RECT& rcWindow)
+    : _pPaintStruct(pPaintStruct), _nLeft(0), _nTop(0), _nRight(rcWindow.right - rcWindow.left),
+      _nBottom(rcWindow.bottom - rcWindow.top)
+{
+}
+
+RECT CPaintContext::GetRect() const
+{
+    RECT rc = {_nLeft, _nTop, _nRight, _nBottom};
+    return rc;
+}
+
+RECT CPaintContext::GetPaintRect() const
+{
+    if (_pPaintStruct)
+        return _pPaintStruct->rcPaint;
+    RECT rc = {0, 0, 0, 0};
+    return rc;
+}
+
+SIZE MakeSize(int cx, int cy)
+{
+    SIZE size = {cx, cy};
+    return size;
+}
+
+RECT& SetRectangle(RECT& rc, int nLeft, int nTop, int nRight, int nBottom)
+{
+    rc.left = nLeft;
+    rc.top = nTop;
+    rc.right = nRight;
+    rc.bottom = nBottom;
+    return rc;
+}
+
+SIZE& SetSize(SIZE& size, int cx, int cy)
+{
+    size.cx = cx;
+    size.cy = cy;
+    return size;
+}
+
+SHORTSIZE& SetShortSize(SHORTSIZE& size, SHORT cx, SHORT cy)
+{
+    size.cx = cx;
+    size.cy = cy;
+    return size;
+}
+
+unsigned int MaxUInt(unsigned int a, unsigned int b) { return a > b ? a : b; }
+
+// ---------------------------------------------------------------------------------------------
+// CWndClassUse
+// ---------------------------------------------------------------------------------------------
+
+bool CWndClassUse::Acquire(const WNDCLASSEXW& wc, bool* pbRegistered)
+{
+    if (pbRegistered)
+        *pbRegistered = false;
+    if (_nCount == 0) {
+        if (::RegisterClassExW(&wc) == 0)
+            return false;
+        if (pbRegistered)
+            *pbRegistered = true;
+    }
+    ++_nCount;
+    return true;
+}
+
+bool CWndClassUse::Release(const wchar_t* wszClassName)
+{
+    if (_nCount <= 0)
+        return false;
+    --_nCount;
+    if (_nCount != 0)
+        return false;
+    CApp* pApp = CApp::GetInstance();
+    if (!pApp || !pApp->GetHInstance() || !wszClassName)
+        return false;
+    return ::UnregisterClassW(wszClassName, pApp->GetHInstance()) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CWnd
+// ---------------------------------------------------------------------------------------------
+
+CWnd::CWnd() : _hFont(NULL), _hWndParent(NULL), _nMinWidth(1), _nMinHeight(1), _pfnPrependet(NULL), _hWndReleased(NULL)
+{
+    _hHandle = NULL;
+}
+
+CWnd::~CWnd()
+{
+    HWND hWndHeld = GetReleasedHWnd();
+    if (CApp* pApp = CApp::GetInstance())
+        pApp->RemoveWndFromMapHWND(this);
+    if (_hFont) {
+        HWND hWndFont = GetHWnd() ? GetHWnd() : hWndHeld;
+        if (hWndFont && ::IsWindow(hWndFont))
+            ::SendMessageW(hWndFont, WM_SETFONT, 0, TRUE);
+        ::DeleteObject(_hFont);
+        _hFont = NULL;
+    }
+    CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION, L"CWnd::~CWnd() Destruction of window with 'hWnd' %d succeeded.\n",
+                             (int)(INT_PTR)hWndHeld);
+}
+
+void CWnd::ReleaseHWnd()
+{
+    if (CApp* pApp = CApp::GetInstance())
+        pApp->RemoveWndFromMapHWND(this);
+    if (_hHandle)
+        _hWndReleased = (HWND)_hHandle;
+    _hHandle = NULL;
+}
+
+wchar_t* CWnd::GetText()
+{
+    HWND hWnd = GetHWnd();
+    if (!hWnd)
+        return NULL;
+    int nLength = ::GetWindowTextLengthW(hWnd);
+    if (nLength <= 0)
+        return NULL;
+    wchar_t* wszText = (wchar_t*)::GlobalAlloc(GPTR, ((size_t)nLength + 1) * sizeof(wchar_t));
+    if (!wszText)
+        return NULL;
+    QUOR_REGISTER_GLOBAL(wszText);
+    ::GetWindowTextW(hWnd, wszText, nLength + 1);
+    return wszText;
+}
+
+void CWnd::SetText(const wchar_t* wszText)
+{
+    if (GetHWnd()) {
+        ::SetWindowTextW(GetHWnd(), wszText);
+        CExceptionSlot::RethrowPending();
+    }
+}
+
+bool CWnd::SetFont(const wchar_t* wszFace, int nPoints, int nWeight)
+{
+    // Without a window there is no client device context to measure with.
+    if (!GetHWnd())
+        return false;
+    CClientDC dc(GetHWnd());
+    if (!dc.GetHDC())
+        return false;
+
+    LOGFONTW lf;
+    ZeroMemory(&lf, sizeof(lf));
+    lf.lfHeight = -::MulDiv(nPoints, dc.GetDeviceCaps(LOGPIXELSY), 72);
+    lf.lfWeight = nWeight;
+    if (wszFace)
+        wcsncpy(lf.lfFaceName, wszFace, 31);
+    lf.lfFaceName[31] = L'\0';
+
+    HFONT hFont = ::CreateFontIndirectW(&lf);
+    if (!hFont)
+        return false;
+    if (_hFont)
+        ::DeleteObject(_hFont);
+    _hFont = hFont;
+    ::SendMessageW(GetHWnd(), WM_SETFONT, (WPARAM)hFont, TRUE);
+    CExceptionSlot::RethrowPending();
+    return true;
+}
+
+LRESULT CWnd::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (_pfnPrependet && !_pfnPrependet(hWnd, uMsg, wParam, lParam))
+        return 0;
+    if (uMsg == GetWindowCreatedMessage())
+        return OnWindowCreated(hWnd);
+
+    LRESULT lResult = 0;
+    switch (uMsg) {
+    case WM_CLOSE: lResult = OnClose(hWnd, wParam, lParam); break;
+    case WM_COMMAND: lResult = OnCommand(hWnd, wParam, lParam); break;
+    case WM_CREATE:
+        lResult = OnCreate(hWnd, wParam, lParam);
+        if (lResult == -1)
+            return -1;
+        break;
+    case WM_DESTROY: lResult = OnDestroy(hWnd, wParam, lParam); break;
+    case WM_DRAWITEM: lResult = OnDrawItem(hWnd, wParam, lParam); break;
+    case WM_ERASEBKGND:
+        lResult = OnEraseBackground(hWnd, wParam, lParam);
+        if (lResult == 0)
+            return 0;
+        break;
+    case WM_KILLFOCUS: lResult = OnKillFocus(hWnd, wParam, lParam); break;
+    case WM_LBUTTONDBLCLK: lResult = OnLButtonDblClk(hWnd, wParam, lParam); break;
+    case WM_LBUTTONDOWN: lResult = OnLButtonDown(hWnd, wParam, lParam); break;
+    case WM_LBUTTONUP: lResult = OnLButtonUp(hWnd, wParam, lParam); break;
+    case WM_MEASUREITEM: lResult = OnMeasureItem(hWnd, wParam, lParam); break;
+    case WM_MOUSEHOVER: lResult = OnMouseHover(hWnd, wParam, lParam); break;
+    case WM_MOUSELEAVE: lResult = OnMouseLeave(hWnd, wParam, lParam); break;
+    case WM_MOUSEMOVE: lResult = OnMouseMove(hWnd, wParam, lParam); break;
+    case WM_NCCREATE:
+        lResult = OnNcCreate(hWnd, wParam, lParam);
+        if (lResult == 0)
+            return 0;
+        break;
+    case WM_NCDESTROY: lResult = OnNcDestroy(hWnd, wParam, lParam); break;
+    case WM_PAINT: {
+        CPaintPass pass(hWnd);
+        RECT rcWindow = {0, 0, 0, 0};
+        ::GetWindowRect(hWnd, &rcWindow);
+        CPaintContext context(pass.GetPaintStruct(), rcWindow);
+        lResult = OnPaint(hWnd, &context);
+        break;
+    }
+    case WM_RBUTTONDBLCLK: lResult = OnRButtonDblClk(hWnd, wParam, lParam); break;
+    case WM_RBUTTONDOWN: lResult = OnRButtonDown(hWnd, wParam, lParam); break;
+    case WM_RBUTTONUP: lResult = OnRButtonUp(hWnd, wParam, lParam); break;
+    case WM_SETFOCUS: lResult = OnSetFocus(hWnd, wParam, lParam); break;
+    case WM_SIZE: lResult = OnSize(hWnd, wParam, lParam); break;
+    default: break;
+    }
+    (void)lResult;
+    return CallDefaultWindowProc(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CWnd::DefaultWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CWnd::OnClose(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnCommand(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnCreate(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnDestroy(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnDrawItem(HWND, WPARAM, LPARAM) { return 1; }
+LRESULT CWnd::OnEraseBackground(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnWindowCreated(HWND) { return 0; }
+LRESULT CWnd::OnKillFocus(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnLButtonDblClk(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnLButtonDown(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnLButtonUp(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnMeasureItem(HWND, WPARAM, LPARAM) { return 1; }
+LRESULT CWnd::OnMouseHover(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnMouseLeave(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnMouseMove(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnNcCreate(HWND, WPARAM, LPARAM) { return 1; }
+LRESULT CWnd::OnNcDestroy(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnPaint(HWND, CPaintContext*) { return 0; }
+LRESULT CWnd::OnRButtonDblClk(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnRButtonDown(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnRButtonUp(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnSetFocus(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnSize(HWND, WPARAM, LPARAM) { return 0; }
+
+SIZE CWnd::GetMinSize() const { return MakeSize(_nMinWidth, _nMinHeight); }
+
+void CWnd::SetMinSize(int cx, int cy)
+{
+    _nMinWidth = cx;
+    _nMinHeight = cy;
+}
+
+RECT CWnd::GetClientRect() const
+{
+    RECT rc = {0, 0, 0, 0};
+    if (GetHWnd() && !::GetClientRect(GetHWnd(), &rc))
+        SetRectangle(rc, 0, 0, 0, 0);
+    return rc;
+}
+
+bool CWnd::AddStyleFlag(DWORD dwFlags)
+{
+    LONG lStyle = ::GetWindowLongW(GetHWnd(), GWL_STYLE);
+    ::SetWindowLongW(GetHWnd(), GWL_STYLE, (LONG)((DWORD)lStyle | dwFlags));
+    return true;
+}
+
+bool CWnd::RemoveStyleFlag(DWORD dwFlags)
+{
+    LONG lStyle = ::GetWindowLongW(GetHWnd(), GWL_STYLE);
+    ::SetWindowLongW(GetHWnd(), GWL_STYLE, (LONG)((DWORD)lStyle & ~dwFlags));
+    return true;
+}
+
+bool CWnd::IsSysColor(int nValue) { return (nValue >= 0 && nValue <= 24) || (nValue >= 26 && nValue <= 28); }
+
+LRESULT CWnd::CallDefaultWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    return DefaultWindowProc(hWnd, uMsg, wParam, lParam);
+}
+
+COLORREF* CWnd::GetCustomColors() { return g_crCustomColors; }
+
+COLORREF CWnd::GetColorDialog(HWND hWndOwner, COLORREF crInitial)
+{
+    CHOOSECOLORW cc;
+    ZeroMemory(&cc, sizeof(cc));
+    cc.lStructSize = sizeof(CHOOSECOLORW);
+    cc.hwndOwner = hWndOwner;
+    cc.lpCustColors = g_crCustomColors;
+    cc.rgbResult = crInitial;
+    cc.Flags = CC_FULLOPEN | CC_RGBINIT;
+    if (::ChooseColorW(&cc) == 1)
+        return cc.rgbResult;
+    return crInitial;
+}
+
+wchar_t* CWnd::GetCoFileOpenDialog(HWND hWndOwner, const wchar_t* wszTitle, const wchar_t* wszInitialDir,
+                                   const wchar_t* wszFilter, int nFilterIndex, DWORD dwFlags)
+{
+    return RunFileDialog(false, hWndOwner, wszTitle, wszInitialDir, NULL, wszFilter, nFilterIndex, dwFlags);
+}
+
+wchar_t* CWnd::GetCoFileSaveAsDialog(HWND hWndOwner, const wchar_t* wszTitle, const wchar_t* wszInitialDir,
+                                     const wchar_t* wszInitialFileName, const wchar_t* wszFilter, int nFilterIndex,
+                                     DWORD dwFlags)
+{
+    return RunFileDialog(true, hWndOwner, wszTitle, wszInitialDir, wszInitialFileName, wszFilter, nFilterIndex,
+                         dwFlags);
+}
+
+CWnd* CWnd::BindWindow(HWND hWnd)
+{
+    CApp* pApp = CApp::GetInstance();
+    if (!pApp)
+        return NULL;
+    CWnd* pWnd = pApp->GetWndFromMapHWND(hWnd);
+    if (pWnd)
+        return pWnd;
+    pWnd = pApp->GetPendingWnd();
+    if (pWnd)
+        pApp->AddWndToMapHWND(hWnd, pWnd);
+    return pWnd;
+}
+
+LRESULT CWnd::NeutralResult(UINT uMsg)
+{
+    switch (uMsg) {
+    case WM_NCCREATE: return FALSE;
+    case WM_CREATE: return -1;
+    default: return 0;
+    }
+}
+
+LRESULT CALLBACK CWnd::StaticWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        CWnd* pWnd = BindWindow(hWnd);
+        if (!pWnd)
+            return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+        return pWnd->WindowProc(hWnd, uMsg, wParam, lParam);
+    } catch (...) {
+        CExceptionSlot::StoreCurrent();
+        return NeutralResult(uMsg);
+    }
+}
+
+HWND CWnd::CreateBoundWindow(DWORD dwExStyle, const wchar_t* wszClassName, const wchar_t* wszTitle, DWORD dwStyle,
+                             int x, int y, int cx, int cy, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                             void* pParam)
+{
+    CApp* pApp = CApp::GetInstance();
+    CWnd* pPrevious = pApp ? pApp->GetPendingWnd() : NULL;
+    if (pApp)
+        pApp->SetPendingWnd(this);
+    HWND hWnd = ::CreateWindowExW(dwExStyle, wszClassName, wszTitle, dwStyle, x, y, cx, cy, hWndParent, hMenu,
+                                  hInstance, pParam);
+    DWORD dwError = ::GetLastError();
+    if (pApp)
+        pApp->SetPendingWnd(pPrevious);
+    if (CExceptionSlot::HasPending()) {
+        // The creator is about to fail: a window made all the same must not outlive it bound to
+        // this object.
+        if (hWnd) {
+            if (pApp)
+                pApp->RemoveWndFromMapHWND(this);
+            ::DestroyWindow(hWnd);
+        }
+        if (pApp)
+            pApp->RemoveWndFromMapHWND(this);
+        CExceptionSlot::RethrowPending();
+    }
+    ::SetLastError(dwError);
+    return hWnd;
+}
+
+} // namespace Quor
+
+// ---------------------------------------------------------------------------------------------
+// Exports
+// ---------------------------------------------------------------------------------------------
+
+using Quor::CWnd;
+using Quor::ExportCall;
+using Quor::ExportCallVoid;
+using Quor::ExportStatic;
+using Quor::kTraceAll;
+using Quor::kTraceVerbose;
+
+QUOR_API bool CWnd_AddStyleFlag(CWnd* pWnd, DWORD dwFlags)
+{
+    return ExportCall<CWnd>(__func__, kTraceVerbose, pWnd, false,
+                            [&](CWnd* p) { return p->AddStyleFlag(dwFlags); });
+}
+
+QUOR_API bool CWnd_CheckType(CWnd* pWnd)
+{
+    return ExportStatic(__func__, kTraceVerbose, [&]() -> bool {
+        try {
+            return pWnd && static_cast<Quor::CRttiProvider*>(pWnd)->GetTypeId() >= Quor::QUOR_TYPEID_WND_FIRST;
+        } catch (...) {
+            return false;
+        }
+    });
+}
+
+QUOR_API bool CWnd_DestroyWindow(HWND hWnd)
+{
+    return ExportStatic(__func__, kTraceVerbose, [&]() -> bool {
+        BOOL bDestroyed = ::DestroyWindow(hWnd);
+        Quor::CExceptionSlot::RethrowPending();
+        return bDestroyed != FALSE;
+    });
+}
+
+QUOR_API bool CWnd_Destruct(CWnd* pWnd)
+{
+    return ExportStatic(__func__, kTraceVerbose, [&]() -> bool { return QUOR_DESTRUCT(CWnd, pWnd); });
+}
+
+QUOR_API RECT CWnd_GetClientRect(CWnd* pWnd)
+{
+    RECT rcNone = {0, 0, 0, 0};
+    return ExportCall<CWnd>(__func__, kTraceAll, pWnd, rcNone, [&](CWnd* p) { return p->GetClientRect(); });
+}
+
+QUOR_API wchar_t* CWnd_GetCoFileOpenDialog(HWND hWndOwner, const wchar_t* wszTitle, const wchar_t* wszInitialDir,
+                                           const wchar_t* wszFilter, int nFilterIndex, DWORD dwFlags)
+{
+    return ExportStatic(__func__, kTraceVerbose, [&]() {
+        return CWnd::GetCoFileOpenDialog(hWndOwner, wszTitle, wszInitialDir, wszFilter, nFilterIndex, dwFlags);
+    });
+}
+
+QUOR_API wchar_t* CWnd_GetCoFileSaveAsDialog(HWND hWndOwner, const wchar_t* wszTitle, const wchar_t* wszInitialDir,
+                                             const wchar_t* wszInitialFileName, const wchar_t* wszFilter,
+                                             int nFilterIndex, DWORD dwFlags)
+{
+    return ExportStatic(__func__, kTraceVerbose, [&]() {
+        return CWnd::GetCoFileSaveAsDialog(hWndOwner, wszTitle, wszInitialDir, wszInitialFileName, wszFilter,
+                                           nFilterIndex, dwFlags);
+    });
+}
+
+QUOR_API wchar_t* CWnd_GetCoText(CWnd* pWnd)
+{
+    return ExportCall<CWnd>(__func__, kTraceVerbose, pWnd, (wchar_t*)NULL, [&](CWnd* p) -> wchar_t* {
+        wchar_t* wszText = p->GetText();
+        if (!wszText)
+            return NULL;
+        wchar_t* wszCopy = *wszText ? Quor::CString::CoCopy(wszText) : NULL;
+        ::GlobalFree(wszText);
+        QUOR_UNREGISTER_GLOBAL(wszText);
+        return wszCopy;
+    });
+}
+
+QUOR_API COLORREF CWnd_GetColorDialog(HWND hWndOwner, COLORREF crInitial)
+{
+    return ExportStatic(__func__, kTraceVerbose, [&]() { return CWnd::GetColorDialog(hWndOwner, crInitial); });
+}
+
+QUOR_API HWND CWnd_GetHWnd(CWnd* pWnd)
+{
+    return ExportCall<CWnd>(__func__, kTraceAll, pWnd, (HWND)NULL, [&](CWnd* p) { return p->GetHWnd(); });
+}
+
+QUOR_API SIZE CWnd_GetMinSize(CWnd* pWnd)
+{
+    SIZE sizeNone = {0, 0};
+    return ExportCall<CWnd>(__func__, kTraceAll, pWnd, sizeNone, [&](CWnd* p) { return p->GetMinSize(); });
+}
+
+QUOR_API HWND CWnd_GetParentHWnd(CWnd* pWnd)
+{
+    return ExportCall<CWnd>(__func__, kTraceVerbose, pWnd, (HWND)NULL, [&](CWnd* p) { return p->GetParentHWnd(); });
+}
+
+QUOR_API bool CWnd_HasWindowProcPrependet(CWnd* pWnd)
+{
+    return ExportCall<CWnd>(__func__, kTraceVerbose, pWnd, false,
+                            [&](CWnd* p) { return p->HasWindowProcPrependet(); });
+}
+
+QUOR_API bool CWnd_IsSysColor(CWnd* pWnd, int nValue)
+{
+    return ExportCall<CWnd>(__func__, kTraceVerbose, pWnd, false, [&](CWnd*) { return CWnd::IsSysColor(nValue); });
+}
+
+QUOR_API int CWnd_MessageBox(HWND hWndOwner, const wchar_t* wszText, const wchar_t* wszCaption, UINT uType)
+{
+    return ExportStatic(__func__, kTraceVerbose, [&]() {
+        int nResult = ::MessageBoxW(hWndOwner, wszText, wszCaption, uType);
+        Quor::CExceptionSlot::RethrowPending();
+        return nResult;
+    });
+}
+
+QUOR_API void CWnd_RegisterWindowProcPrependet(CWnd* pWnd, WNDPROCPREPENDET pfnPrependet)
+{
+    ExportCallVoid<CWnd>(__func__, kTraceVerbose, pWnd,
+                         [&](CWnd* p) { p->RegisterWindowProcPrependet(pfnPrependet); });
+}
+
+QUOR_API bool CWnd_RemoveStyleFlag(CWnd* pWnd, DWORD dwFlags)
+{
+    return ExportCall<CWnd>(__func__, kTraceVerbose, pWnd, false,
+                            [&](CWnd* p) { return p->RemoveStyleFlag(dwFlags); });
+}
+
+QUOR_API bool CWnd_SetFont(CWnd* pWnd, const wchar_t* wszFace, int nPoints, int nWeight)
+{
+    return ExportCall<CWnd>(__func__, kTraceVerbose, pWnd, false,
+                            [&](CWnd* p) { return p->SetFont(wszFace, nPoints, nWeight); });
+}
+
+QUOR_API void CWnd_SetMinSize(CWnd* pWnd, int cx, int cy)
+{
+    ExportCallVoid<CWnd>(__func__, kTraceAll, pWnd, [&](CWnd* p) { p->SetMinSize(cx, cy); });
+}
+
+QUOR_API void CWnd_SetText(CWnd* pWnd, const wchar_t* wszText)
+{
+    ExportCallVoid<CWnd>(__func__, kTraceVerbose, pWnd, [&](CWnd* p) { p->SetText(wszText); });
+}

@@ -1,0 +1,294 @@
+// Reports of failed assertions and verifications, and the self-closing message window.
+#include "QUOR/App.h"
+#include "QUOR/Controls/Assert.h"
+#include "QUOR/Controls/AutoDisappearDlg.h"
+#include "QUOR/Exception.h"
+#include "tests/common/CaptureSinks.h"
+#include "tests/common/TestSupport.h"
+#include "tests/windows/WindowsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const wchar_t* const kChildVariable = L"QUOR_WINDOWS_TEST_CHILD";
+
+std::wstring TempFile(const wchar_t* wszName)
+{
+    wchar_t wszDir[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, wszDir);
+    return std::wstring(wszDir) + wszName;
+}
+
+std::string ReadFile(const std::wstring& strPath)
+{
+    std::ifstream in(strPath.c_str(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Sends the C run time's standard error to a file while alive.
+class CStderrToFile {
+public:
+    explicit CStderrToFile(const std::wstring& strPath) : _strPath(strPath)
+    {
+        fflush(stderr);
+        _nSaved = _dup(2);
+        int fd = _wopen(strPath.c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+        _dup2(fd, 2);
+        _close(fd);
+    }
+    ~CStderrToFile() { Restore(); }
+    std::string Restore()
+    {
+        if (_nSaved >= 0) {
+            fflush(stderr);
+            _dup2(_nSaved, 2);
+            _close(_nSaved);
+            _nSaved = -1;
+        }
+        return ReadFile(_strPath);
+    }
+
+private:
+    std::wstring _strPath;
+    int _nSaved;
+};
+
+// A plain window to hold the mouse capture.
+class CCaptureWindow {
+public:
+    CCaptureWindow()
+    {
+        _hWnd = ::CreateWindowExW(0, L"Static", L"capture", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, NULL,
+                                  NULL, NULL, NULL);
+        ::SetCapture(_hWnd);
+    }
+    ~CCaptureWindow()
+    {
+        ::ReleaseCapture();
+        ::DestroyWindow(_hWnd);
+    }
+    HWND GetHWnd() const { return _hWnd; }
+
+private:
+    HWND _hWnd;
+};
+
+struct SeenWindow {
+    bool bSeen = false;
+    RECT rc = {};
+    std::wstring strTitle;
+    std::wstring strText;
+    LONG lExStyle = 0;
+};
+
+void Observe(SeenWindow& seen, HWND hWnd)
+{
+    seen.bSeen = true;
+    ::GetWindowRect(hWnd, &seen.rc);
+    seen.strTitle = WindowsTest::WindowText(hWnd);
+    seen.lExStyle = ::GetWindowLongW(hWnd, GWL_EXSTYLE);
+    HWND hText = ::GetDlgItem(hWnd, Quor::CAutoDisappearDlg::kTextId);
+    if (hText)
+        seen.strText = WindowsTest::WindowText(hText);
+}
+
+} // namespace
+
+TEST(Assert, VerifyFailureShowsASystemModalBoxAndWritesTheReport)
+{
+    ASSERT_EQ(::GetCapture(), (HWND)NULL);
+    std::wstring strTitle, strText;
+    WindowsTest::CThreadTicker answer(100, [&] {
+        for (HWND hBox : WindowsTest::ThreadWindowsOfClass(L"#32770")) {
+            strTitle = WindowsTest::WindowText(hBox);
+            for (const std::wstring& s : WindowsTest::ChildTexts(hBox, L"Static"))
+                strText += s;
+            ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+        }
+    });
+    CStderrToFile redirect(TempFile(L"quor-verify.txt"));
+    int nWritten = Quor::ReportVerifyFailure("pItem != NULL", 0.3f, "C:\\src\\Menu.cpp", 120);
+    std::string strErr = redirect.Restore();
+
+    EXPECT_EQ(strTitle, L"QUOR debugging - VERIFY failed");
+    EXPECT_NE(strText.find(L"Failed to verify 'pItem != NULL' in QUOR library version 0.30 file 'C:\\src\\Menu.cpp' "
+                           L"line 120."),
+              std::wstring::npos)
+        << std::string(strText.begin(), strText.end());
+    const std::string strReport =
+        "Failed to verify 'pItem != NULL'~in QUOR library version 0.30~file 'C:\\src\\Menu.cpp'~line 120.\n";
+    EXPECT_EQ(strErr, strReport);
+    EXPECT_EQ(nWritten, (int)strReport.size());
+    EXPECT_LT(answer.GetElapsedMs(), 10000u);
+}
+
+TEST(Assert, WithTheMouseCapturedTheSelfClosingWindowShowsAndClosesItself)
+{
+    CCaptureWindow capture;
+    ASSERT_EQ(::GetCapture(), capture.GetHWnd());
+    SeenWindow seen;
+    WindowsTest::CThreadTicker watch(200, [&] {
+        for (HWND hWnd : WindowsTest::ThreadWindowsOfClass(Quor::CAutoDisappearDlg::kClassName))
+            if (::IsWindowVisible(hWnd))
+                Observe(seen, hWnd);
+    });
+    bool bTooLong = false;
+    WindowsTest::CThreadTicker bound(15000, [&] {
+        bTooLong = true;
+        for (HWND hWnd : WindowsTest::ThreadWindowsOfClass(Quor::CAutoDisappearDlg::kClassName))
+            ::DestroyWindow(hWnd);
+    });
+    CStderrToFile redirect(TempFile(L"quor-verify2.txt"));
+    DWORD dwStart = ::GetTickCount();
+    Quor::ReportVerifyFailure("a == b", 0.3f, "x.cpp", 7);
+    DWORD dwElapsed = ::GetTickCount() - dwStart;
+    std::string strErr = redirect.Restore();
+
+    EXPECT_FALSE(bTooLong);
+    EXPECT_GE(dwElapsed, 4000u);
+    EXPECT_LE(dwElapsed, 10000u);
+    ASSERT_TRUE(seen.bSeen);
+    EXPECT_EQ(seen.strTitle, L"QUOR debugging - VERIFY failed");
+    EXPECT_EQ(seen.strText, L"Failed to verify 'a == b'\nin QUOR library version 0.30\nfile 'x.cpp'\nline 7. ");
+    EXPECT_EQ(seen.rc.right - seen.rc.left, 460);
+    EXPECT_EQ(seen.rc.bottom - seen.rc.top, 120);
+    EXPECT_EQ(seen.rc.left, (::GetSystemMetrics(SM_CXSCREEN) - 460) / 2);
+    EXPECT_EQ(seen.rc.top, (::GetSystemMetrics(SM_CYSCREEN) - 120) / 2);
+    EXPECT_TRUE(seen.lExStyle & WS_EX_TOPMOST);
+    EXPECT_EQ(strErr, "Failed to verify 'a == b'~in QUOR library version 0.30~file 'x.cpp'~line 7.\n");
+    // The window is gone, its object freed and its own quit message consumed.
+    EXPECT_TRUE(WindowsTest::ThreadWindowsOfClass(Quor::CAutoDisappearDlg::kClassName).empty());
+    EXPECT_EQ(Quor::CAutoDisappearDlg::GetClassUseCount(), 0);
+    MSG msg;
+    EXPECT_FALSE(::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST(Assert, MessageBoxStandsInWhenTheSelfClosingWindowCannotBeShown)
+{
+    // The window class cannot be registered while a class of its name exists.
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = Quor::CApp::GetInstance()->GetHInstance();
+    wc.lpszClassName = Quor::CAutoDisappearDlg::kClassName;
+    ASSERT_NE(::RegisterClassExW(&wc), 0);
+    std::wstring strTitle;
+    {
+        CCaptureWindow capture;
+        WindowsTest::CThreadTicker answer(100, [&] {
+            for (HWND hBox : WindowsTest::ThreadWindowsOfClass(L"#32770")) {
+                strTitle = WindowsTest::WindowText(hBox);
+                ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+            }
+        });
+        QuorTest::ConsoleCapture console;
+        CStderrToFile redirect(TempFile(L"quor-verify3.txt"));
+        Quor::ReportVerifyFailure("x", 0.3f, "y.cpp", 1);
+        EXPECT_NE(console.TextIn(0x0C).find(L"Registration of WNDCLASSEX 'AutoDisappearDlg' failed!"),
+                  std::wstring::npos);
+        EXPECT_LT(answer.GetElapsedMs(), 4000u);
+    }
+    EXPECT_EQ(strTitle, L"QUOR debugging - VERIFY failed");
+    EXPECT_EQ(Quor::CAutoDisappearDlg::GetClassUseCount(), 0);
+    EXPECT_TRUE(::UnregisterClassW(Quor::CAutoDisappearDlg::kClassName, wc.hInstance));
+}
+
+TEST(AutoDisappearDlg, ClickEndsTheLoopAndForeignQuitIsPostedAgain)
+{
+    SIZE size = {300, 100};
+    {
+        Quor::CAutoDisappearDlg dlg;
+        HWND hWnd = dlg.Show(L"text", L"title", size, MB_ICONQUESTION);
+        ASSERT_NE(hWnd, (HWND)NULL);
+        // A click on the window's content sends WM_COMMAND, which destroys the window.
+        WindowsTest::CThreadTicker click(300, [&] {
+            if (::IsWindow(hWnd))
+                ::PostMessageW(hWnd, WM_COMMAND, 0, 0);
+        });
+        DWORD dwStart = ::GetTickCount();
+        EXPECT_EQ(dlg.RunMessageLoop(), 0);
+        EXPECT_LT(::GetTickCount() - dwStart, 3000u);
+        EXPECT_FALSE(::IsWindow(hWnd));
+    }
+    {
+        Quor::CAutoDisappearDlg dlg;
+        HWND hWnd = dlg.Show(L"text", L"title", size, MB_ICONEXCLAMATION);
+        ASSERT_NE(hWnd, (HWND)NULL);
+        WindowsTest::CThreadTicker quit(300, [] { ::PostQuitMessage(12); });
+        EXPECT_EQ(dlg.RunMessageLoop(), 12);
+        EXPECT_FALSE(::IsWindow(hWnd));
+    }
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 12u);
+
+    Quor::CAutoDisappearDlg dlg;
+    EXPECT_THROW(dlg.Show(L"", L"title", size, 0), Quor::CArgumentException);
+    EXPECT_THROW(dlg.Show(NULL, L"title", size, 0), Quor::CArgumentException);
+}
+
+// Runs only inside the child process the next test starts.
+TEST(AssertChild, FailAssertion)
+{
+    wchar_t wszValue[16] = {};
+    if (::GetEnvironmentVariableW(kChildVariable, wszValue, 15) == 0)
+        GTEST_SKIP() << "runs in the child process only";
+    WindowsTest::CThreadTicker answer(100, [] {
+        for (HWND hBox : WindowsTest::ThreadWindowsOfClass(L"#32770"))
+            ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+    });
+    Quor::ReportAssertFailure("bAlive", 0.3f, "Child.cpp", 3);
+    ADD_FAILURE() << "the process did not end";
+}
+
+TEST(Assert, AssertionFailureEndsTheProcessWithExitCodeOne)
+{
+    std::wstring strErrPath = TempFile(L"quor-assert-child.txt");
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
+    HANDLE hErr = ::CreateFileW(strErrPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(hErr, INVALID_HANDLE_VALUE);
+
+    wchar_t wszExe[MAX_PATH * 2] = {};
+    ::GetModuleFileNameW(NULL, wszExe, MAX_PATH * 2);
+    std::wstring strCommand = L"\"" + std::wstring(wszExe) + L"\" --gtest_filter=AssertChild.FailAssertion";
+    ::SetEnvironmentVariableW(kChildVariable, L"1");
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = hErr;
+    si.hStdError = hErr;
+    PROCESS_INFORMATION pi = {};
+    BOOL bStarted = ::CreateProcessW(NULL, &strCommand[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
+    ::SetEnvironmentVariableW(kChildVariable, NULL);
+    ::CloseHandle(hErr);
+    ASSERT_TRUE(bStarted);
+
+    DWORD dwWait = ::WaitForSingleObject(pi.hProcess, 30000);
+    if (dwWait != WAIT_OBJECT_0)
+        ::TerminateProcess(pi.hProcess, 99);
+    DWORD dwCode = 0;
+    ::GetExitCodeProcess(pi.hProcess, &dwCode);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    EXPECT_EQ(dwWait, WAIT_OBJECT_0) << "the child did not end in time";
+    EXPECT_EQ(dwCode, 1u);
+    std::string strOut = ReadFile(strErrPath);
+    EXPECT_NE(strOut.find("Failed to assert 'bAlive'~in QUOR library version 0.30~file 'Child.cpp'~line 3."),
+              std::string::npos)
+        << strOut;
+    ::DeleteFileW(strErrPath.c_str());
+}

@@ -1,0 +1,425 @@
+// Window base class: dispatcher order, binding, "UWM_WINDOWCREATED", exceptions at the system
+// boundary and the CWnd_ exports.
+#include "QUOR/App.h"
+#include "QUOR/Controls/MainFrame.h"
+#include "QUOR/Controls/Wnd.h"
+#include "QUOR/Exception.h"
+#include "QUOR/ExceptionSlot.h"
+#include "QUOR/QUOR.h"
+#include "tests/common/CaptureSinks.h"
+#include "tests/windows/WindowsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+
+#include <string>
+#include <vector>
+
+using WindowsTest::PumpUntil;
+
+namespace {
+
+const UINT kThrowMessage = WM_APP + 7;
+
+UINT g_uSwallow = 0;       // message the hook answers false
+std::vector<UINT> g_hooked; // messages the hook saw
+
+BOOLEAN SwallowHook(HWND, UINT uMsg, WPARAM, LPARAM)
+{
+    g_hooked.push_back(uMsg);
+    return uMsg != g_uSwallow;
+}
+
+BOOLEAN PassHook(HWND, UINT, WPARAM, LPARAM) { return TRUE; }
+
+// A window dispatched by CWnd::WindowProc that records its handlers.
+class CProbeWnd : public Quor::CWnd {
+public:
+    CProbeWnd()
+    {
+        static std::wstring s_strClass;
+        if (s_strClass.empty()) {
+            s_strClass = WindowsTest::UniqueClassName(L"QuorProbeWnd");
+            WNDCLASSEXW wc = {};
+            wc.cbSize = sizeof(wc);
+            wc.lpfnWndProc = Quor::CWnd::StaticWindowProc;
+            wc.hInstance = ::GetModuleHandleW(NULL);
+            wc.hbrBackground = (HBRUSH)::GetStockObject(WHITE_BRUSH);
+            wc.lpszClassName = s_strClass.c_str();
+            ::RegisterClassExW(&wc);
+        }
+        _wszClass = s_strClass.c_str();
+    }
+    ~CProbeWnd() override
+    {
+        if (GetHWnd() && ::IsWindow(GetHWnd()))
+            ::DestroyWindow(GetHWnd());
+        ReleaseHWnd();
+    }
+
+    // The creator's steps: bind, create, store the handle, post "UWM_WINDOWCREATED".
+    HWND Create()
+    {
+        HWND hWnd = CreateBoundWindow(0, _wszClass, L"probe", WS_OVERLAPPEDWINDOW, 0, 0, 200, 120, NULL, NULL,
+                                      ::GetModuleHandleW(NULL), NULL);
+        if (hWnd) {
+            SetHWnd(hWnd);
+            ::PostMessageW(hWnd, Quor::GetWindowCreatedMessage(), 0, 0);
+        }
+        return hWnd;
+    }
+
+    LRESULT OnCreate(HWND, WPARAM, LPARAM) override
+    {
+        calls.push_back(WM_CREATE);
+        if (bThrowOnCreate)
+            throw Quor::CArgumentException(L"thrown in OnCreate", 0);
+        return nCreateResult;
+    }
+    LRESULT OnEraseBackground(HWND, WPARAM, LPARAM) override
+    {
+        calls.push_back(WM_ERASEBKGND);
+        return nEraseResult;
+    }
+    LRESULT OnWindowCreated(HWND hWnd) override
+    {
+        ++nWindowCreated;
+        hWndAtWindowCreated = GetHWnd();
+        EXPECT_EQ(hWnd, GetHWnd());
+        return 0;
+    }
+    LRESULT OnMeasureItem(HWND, WPARAM, LPARAM) override
+    {
+        calls.push_back(WM_MEASUREITEM);
+        return 0;
+    }
+    LRESULT DefaultWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (uMsg == kThrowMessage)
+            throw Quor::CArgumentException(L"thrown while dispatching", 0);
+        if (uMsg == WM_MEASUREITEM)
+            ++nDefaultMeasure;
+        if (uMsg == WM_SETFONT)
+            hLastFont = (HFONT)wParam;
+        return Quor::CWnd::DefaultWindowProc(hWnd, uMsg, wParam, lParam);
+    }
+
+    const wchar_t* GetWndClassName() const { return _wszClass; }
+
+    std::vector<UINT> calls;
+    LRESULT nCreateResult = 0;
+    LRESULT nEraseResult = 0;
+    bool bThrowOnCreate = false;
+    int nWindowCreated = 0;
+    int nDefaultMeasure = 0;
+    HFONT hLastFont = NULL;
+    HWND hWndAtWindowCreated = NULL;
+
+private:
+    const wchar_t* _wszClass;
+};
+
+bool Contains(const std::vector<UINT>& v, UINT u)
+{
+    for (UINT x : v)
+        if (x == u)
+            return true;
+    return false;
+}
+
+class WndDispatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_uSwallow = 0;
+        g_hooked.clear();
+    }
+    void TearDown() override { Quor::CExceptionSlot::Clear(); }
+};
+
+} // namespace
+
+TEST_F(WndDispatch, HookFalseForCreateSkipsHandlerAndDefaultButWindowIsMade)
+{
+    CProbeWnd wnd;
+    wnd.RegisterWindowProcPrependet(SwallowHook);
+    g_uSwallow = WM_CREATE;
+    HWND hWnd = wnd.Create();
+    ASSERT_NE(hWnd, (HWND)NULL);
+    EXPECT_TRUE(Contains(g_hooked, WM_CREATE));
+    EXPECT_FALSE(Contains(wnd.calls, WM_CREATE));
+    EXPECT_EQ(Quor::CApp::GetInstance()->GetWndFromMapHWND(hWnd), &wnd);
+}
+
+TEST_F(WndDispatch, CreationFailsForHookFalseOnNcCreateAndForOnCreateMinusOne)
+{
+    {
+        CProbeWnd wnd;
+        wnd.RegisterWindowProcPrependet(SwallowHook);
+        g_uSwallow = WM_NCCREATE;
+        EXPECT_EQ(wnd.Create(), (HWND)NULL);
+        EXPECT_FALSE(Contains(wnd.calls, WM_CREATE));
+    }
+    {
+        CProbeWnd wnd;
+        wnd.nCreateResult = -1;
+        EXPECT_EQ(wnd.Create(), (HWND)NULL);
+        EXPECT_TRUE(Contains(wnd.calls, WM_CREATE));
+    }
+    EXPECT_EQ(Quor::CApp::GetInstance()->GetPendingWnd(), (Quor::CWnd*)NULL);
+}
+
+TEST_F(WndDispatch, EraseBackgroundReachesDefaultOnlyWhenHandlerAnswersNonZero)
+{
+    CProbeWnd wnd;
+    HWND hWnd = wnd.Create();
+    ASSERT_NE(hWnd, (HWND)NULL);
+    HDC hDC = ::GetDC(hWnd);
+    EXPECT_EQ(::SendMessageW(hWnd, WM_ERASEBKGND, (WPARAM)hDC, 0), 0);
+    wnd.nEraseResult = 1;
+    // The default procedure erases with the class brush and says so.
+    EXPECT_EQ(::SendMessageW(hWnd, WM_ERASEBKGND, (WPARAM)hDC, 0), 1);
+    ::ReleaseDC(hWnd, hDC);
+
+    // A handler's result other than the three ending ones is dropped: the default answers.
+    MEASUREITEMSTRUCT mis = {};
+    ::SendMessageW(hWnd, WM_MEASUREITEM, 0, (LPARAM)&mis);
+    EXPECT_TRUE(Contains(wnd.calls, WM_MEASUREITEM));
+    EXPECT_EQ(wnd.nDefaultMeasure, 1);
+}
+
+TEST_F(WndDispatch, WindowCreatedArrivesOnceAfterHandleIsStoredWhenLoopRuns)
+{
+    CProbeWnd wnd;
+    wnd.RegisterWindowProcPrependet(SwallowHook);
+    HWND hWnd = wnd.Create();
+    ASSERT_NE(hWnd, (HWND)NULL);
+    EXPECT_EQ(wnd.nWindowCreated, 0);
+    EXPECT_TRUE(PumpUntil([&] { return wnd.nWindowCreated > 0; }, 2000));
+    WindowsTest::PumpFor(50);
+    EXPECT_EQ(wnd.nWindowCreated, 1);
+    EXPECT_EQ(wnd.hWndAtWindowCreated, hWnd);
+    EXPECT_TRUE(Contains(g_hooked, Quor::GetWindowCreatedMessage()));
+
+    // The hook can end it as well.
+    g_uSwallow = Quor::GetWindowCreatedMessage();
+    ::SendMessageW(hWnd, Quor::GetWindowCreatedMessage(), 0, 0);
+    EXPECT_EQ(wnd.nWindowCreated, 1);
+}
+
+TEST_F(WndDispatch, ExceptionsInHandlersReachTheCallerOfTheSystemCall)
+{
+    {
+        CProbeWnd wnd;
+        wnd.bThrowOnCreate = true;
+        try {
+            wnd.Create();
+            ADD_FAILURE() << "no exception";
+        } catch (const Quor::CArgumentException& e) {
+            EXPECT_STREQ(e.GetMessageText(), L"thrown in OnCreate");
+        }
+        EXPECT_EQ(wnd.GetHWnd(), (HWND)NULL);
+        EXPECT_TRUE(WindowsTest::ThreadWindowsOfClass(wnd.GetWndClassName()).empty());
+    }
+    CProbeWnd wnd;
+    HWND hWnd = wnd.Create();
+    ASSERT_NE(hWnd, (HWND)NULL);
+    ::SendMessageW(hWnd, kThrowMessage, 0, 0);
+    EXPECT_TRUE(Quor::CExceptionSlot::HasPending());
+    EXPECT_THROW(Quor::CExceptionSlot::RethrowPending(), Quor::CArgumentException);
+}
+
+TEST_F(WndDispatch, HookIsReplacedAndRemoved)
+{
+    CProbeWnd wnd;
+    HWND hWnd = wnd.Create();
+    ASSERT_NE(hWnd, (HWND)NULL);
+    Quor::CWnd* pWnd = &wnd;
+    EXPECT_FALSE(CWnd_HasWindowProcPrependet(pWnd));
+    CWnd_RegisterWindowProcPrependet(pWnd, SwallowHook);
+    EXPECT_TRUE(CWnd_HasWindowProcPrependet(pWnd));
+    ::SendMessageW(hWnd, WM_USER + 1, 0, 0);
+    EXPECT_TRUE(Contains(g_hooked, WM_USER + 1));
+    CWnd_RegisterWindowProcPrependet(pWnd, PassHook);
+    ::SendMessageW(hWnd, WM_USER + 2, 0, 0);
+    EXPECT_FALSE(Contains(g_hooked, WM_USER + 2));
+    CWnd_RegisterWindowProcPrependet(pWnd, NULL);
+    EXPECT_FALSE(CWnd_HasWindowProcPrependet(pWnd));
+}
+
+TEST(WndExports, SysColorsAndNeutralResults)
+{
+    CProbeWnd wnd;
+    struct {
+        int nValue;
+        bool bSys;
+    } cases[] = {{0, true}, {24, true}, {25, false}, {26, true}, {28, true}, {29, false}, {-1, false}, {0x00FF0000, false}};
+    for (auto& c : cases)
+        EXPECT_EQ(CWnd_IsSysColor(&wnd, c.nValue), c.bSys) << c.nValue;
+    EXPECT_FALSE(CWnd_IsSysColor(NULL, 1));
+
+    RECT rc = CWnd_GetClientRect(NULL);
+    EXPECT_EQ(rc.left | rc.top | rc.right | rc.bottom, 0);
+    SIZE size = CWnd_GetMinSize(NULL);
+    EXPECT_EQ(size.cx | size.cy, 0);
+
+    // Objects of other families are refused like NULL.
+    Quor::CApp* pApp = Quor::CApp::GetInstance();
+    Quor::CWnd* pNotAWindow = reinterpret_cast<Quor::CWnd*>(pApp);
+    EXPECT_FALSE(CWnd_CheckType(pNotAWindow));
+    EXPECT_FALSE(CWnd_CheckType(NULL));
+    EXPECT_TRUE(CWnd_CheckType(&wnd));
+    EXPECT_EQ(CWnd_GetHWnd(pNotAWindow), (HWND)NULL);
+    EXPECT_FALSE(CWnd_AddStyleFlag(pNotAWindow, WS_BORDER));
+    EXPECT_FALSE(CWnd_Destruct(pNotAWindow));
+    EXPECT_EQ(CWnd_GetCoText(pNotAWindow), (wchar_t*)NULL);
+
+    Quor::CMainFrame* pFrame = CMainFrame_Construct(COLOR_BTNFACE);
+    EXPECT_TRUE(CWnd_CheckType(reinterpret_cast<Quor::CWnd*>(pFrame)));
+    EXPECT_TRUE(CWnd_Destruct(reinterpret_cast<Quor::CWnd*>(pFrame)));
+}
+
+TEST(WndExports, WindowOperations)
+{
+    CProbeWnd wnd;
+    HWND hWnd = wnd.Create();
+    ASSERT_NE(hWnd, (HWND)NULL);
+    Quor::CWnd* p = &wnd;
+    EXPECT_EQ(CWnd_GetHWnd(p), hWnd);
+
+    SIZE size = CWnd_GetMinSize(p);
+    EXPECT_EQ(size.cx, 1);
+    EXPECT_EQ(size.cy, 1);
+    CWnd_SetMinSize(p, 30, 40);
+    size = CWnd_GetMinSize(p);
+    EXPECT_EQ(size.cx, 30);
+    EXPECT_EQ(size.cy, 40);
+
+    RECT rcExpected;
+    ::GetClientRect(hWnd, &rcExpected);
+    RECT rc = CWnd_GetClientRect(p);
+    EXPECT_TRUE(::EqualRect(&rc, &rcExpected));
+
+    CWnd_SetText(p, L"Some text");
+    EXPECT_EQ(WindowsTest::WindowText(hWnd), L"Some text");
+    wchar_t* wszText = CWnd_GetCoText(p);
+    ASSERT_NE(wszText, (wchar_t*)NULL);
+    EXPECT_STREQ(wszText, L"Some text");
+    ::CoTaskMemFree(wszText);
+    CWnd_SetText(p, L"");
+    EXPECT_EQ(CWnd_GetCoText(p), (wchar_t*)NULL);
+
+    EXPECT_TRUE(CWnd_AddStyleFlag(p, WS_BORDER | WS_VSCROLL));
+    EXPECT_EQ(::GetWindowLongW(hWnd, GWL_STYLE) & (WS_BORDER | WS_VSCROLL), (LONG)(WS_BORDER | WS_VSCROLL));
+    EXPECT_TRUE(CWnd_RemoveStyleFlag(p, WS_VSCROLL));
+    EXPECT_EQ(::GetWindowLongW(hWnd, GWL_STYLE) & (WS_BORDER | WS_VSCROLL), (LONG)WS_BORDER);
+
+    EXPECT_TRUE(CWnd_SetFont(p, L"Arial", 12, FW_BOLD));
+    HFONT hFirst = wnd.hLastFont;
+    ASSERT_NE(hFirst, (HFONT)NULL);
+    LOGFONTW lf = {};
+    ::GetObjectW(hFirst, sizeof(lf), &lf);
+    EXPECT_STREQ(lf.lfFaceName, L"Arial");
+    EXPECT_EQ(lf.lfWeight, FW_BOLD);
+    HDC hDC = ::GetDC(hWnd);
+    EXPECT_EQ(lf.lfHeight, -::MulDiv(12, ::GetDeviceCaps(hDC, LOGPIXELSY), 72));
+    ::ReleaseDC(hWnd, hDC);
+    // A second font replaces the first, which is deleted; a face longer than 31 is cut.
+    EXPECT_TRUE(CWnd_SetFont(p, L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 9, FW_NORMAL));
+    EXPECT_EQ(::GetObjectType(hFirst), 0u);
+    HFONT hSecond = wnd.hLastFont;
+    EXPECT_NE(hSecond, hFirst);
+    ::GetObjectW(hSecond, sizeof(lf), &lf);
+    EXPECT_EQ(wcslen(lf.lfFaceName), 31u);
+
+    EXPECT_TRUE(CWnd_DestroyWindow(hWnd));
+    EXPECT_FALSE(CWnd_DestroyWindow(hWnd));
+}
+
+TEST(WndExports, TraceLinesByThreshold)
+{
+    CProbeWnd wnd;
+    {
+        QuorTest::DebugLevelScope level(1);
+        QuorTest::ConsoleCapture capture;
+        CWnd_GetHWnd(&wnd);
+        CWnd_GetParentHWnd(&wnd);
+        EXPECT_EQ(capture.TextIn(0x03), L"Enter: CWnd_GetParentHWnd()\nLeave: CWnd_GetParentHWnd()\n");
+        EXPECT_EQ(capture.TextIn(0x05), L"");
+    }
+    {
+        QuorTest::DebugLevelScope level(0);
+        QuorTest::ConsoleCapture capture;
+        CWnd_GetHWnd(NULL);
+        EXPECT_EQ(capture.TextIn(0x05), L"Enter: CWnd_GetHWnd()\nLeave: CWnd_GetHWnd()\n");
+    }
+    {
+        QuorTest::DebugLevelScope level(2);
+        QuorTest::ConsoleCapture capture;
+        CWnd_GetParentHWnd(&wnd);
+        EXPECT_EQ(capture.Text(), L"");
+    }
+}
+
+TEST(WndExports, DestructionLineNamesTheHandleHeldWhenDestructionBegan)
+{
+    CProbeWnd* pWnd = new CProbeWnd();
+    Quor::CAllocationRegistry::RegisterRecentAlloc(pWnd, __FILE__, __LINE__);
+    HWND hWnd = pWnd->Create();
+    ASSERT_NE(hWnd, (HWND)NULL);
+    ASSERT_TRUE(pWnd->SetFont(L"Arial", 10, FW_NORMAL));
+    ::DestroyWindow(hWnd);
+    QuorTest::ConsoleCapture capture;
+    EXPECT_TRUE(CWnd_Destruct(pWnd));
+    std::wstring strExpected =
+        L"CWnd::~CWnd() Destruction of window with 'hWnd' " + std::to_wstring((int)(INT_PTR)hWnd) + L" succeeded.\n";
+    EXPECT_EQ(capture.TextIn(0x07), strExpected);
+    EXPECT_EQ(capture.TextIn(0x0C), L"");
+    EXPECT_EQ(Quor::CApp::GetInstance()->GetWndFromMapHWND(hWnd), (Quor::CWnd*)NULL);
+}
+
+TEST(WndExports, CommonDialogsAnsweredByCancel)
+{
+    // Each dialog is cancelled as soon as it shows; the ticker also bounds the wait.
+    std::wstring strNameField;
+    bool bSawDialog = false;
+    WindowsTest::CThreadTicker ticker(100, [&] {
+        for (HWND hDlg : WindowsTest::ThreadWindowsOfClass(L"#32770")) {
+            if (!::IsWindowVisible(hDlg))
+                continue;
+            bSawDialog = true;
+            wchar_t wszName[64] = {};
+            // The file-name field of the explorer-style dialog (combo box 0x47C, edit 0x480).
+            if (!::GetDlgItemTextW(hDlg, 0x47C, wszName, 63))
+                ::GetDlgItemTextW(hDlg, 0x480, wszName, 63);
+            strNameField = wszName;
+            ::PostMessageW(hDlg, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+
+    EXPECT_EQ(CWnd_GetCoFileOpenDialog(NULL, L"Open", NULL, L"Icons|*.ico|", 1, 0), (wchar_t*)NULL);
+    EXPECT_TRUE(bSawDialog);
+
+    bSawDialog = false;
+    {
+        QuorTest::DebugLevelScope level(1);
+        QuorTest::ConsoleCapture capture;
+        EXPECT_EQ(CWnd_GetCoFileSaveAsDialog(NULL, L"Save", NULL, L"name.ico", L"Icons|*.ico|", 1, 0), (wchar_t*)NULL);
+        // The converted filter up to its first null.
+        EXPECT_NE(capture.TextIn(0x03).find(L"Icons"), std::wstring::npos);
+        EXPECT_EQ(capture.TextIn(0x03).find(L"|"), std::wstring::npos);
+    }
+    EXPECT_TRUE(bSawDialog);
+    EXPECT_EQ(strNameField, L"name.ico");
+
+    std::wstring strLong(4096, L'a');
+    strNameField = L"x";
+    EXPECT_EQ(CWnd_GetCoFileSaveAsDialog(NULL, L"Save", NULL, strLong.c_str(), NULL, 0, 0), (wchar_t*)NULL);
+    EXPECT_EQ(strNameField, L"");
+
+    bSawDialog = false;
+    EXPECT_EQ(CWnd_GetColorDialog(NULL, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_TRUE(bSawDialog);
+    EXPECT_LT(ticker.GetElapsedMs(), 30000u);
+}
