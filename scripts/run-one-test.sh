@@ -10,8 +10,9 @@ if [ "${1:-}" = "--stop" ]; then
     BUILD_DIR="$(cd "${2:-$here/../build}" && pwd)"
     export BUILD_DIR
     source "$here/wine-env.sh" --functions
-    quor_session_stop "$(quor_prefix_for 24 "$BUILD_DIR")"
-    quor_session_stop "$(quor_prefix_for 16 "$BUILD_DIR")"
+    for p in "$BUILD_DIR"/wineprefix*/; do
+        [ -d "$p" ] && quor_session_stop "${p%/}"
+    done
     exit 0
 fi
 depth=24

@@ -15,9 +15,22 @@ bash scripts/build.sh || exit 1
 
 source scripts/wine-env.sh --functions
 
+# Test programs on one display run one after another (they share its desktop and clipboard);
+# QUOR_TEST_SLOTS displays (each with its own Wine prefix) run side by side, plus one 16-bit
+# display when an area asks for it.
+need16=0
+if ctest --test-dir "$BUILD_DIR" -N -L display16 2>/dev/null | grep -q "Test *#"; then
+    need16=1
+fi
+if [ -z "${QUOR_TEST_SLOTS:-}" ]; then
+    QUOR_TEST_SLOTS=$(( $(nproc) / 2 ))
+    [ "$QUOR_TEST_SLOTS" -gt 3 ] && QUOR_TEST_SLOTS=3
+    [ "$QUOR_TEST_SLOTS" -lt 1 ] && QUOR_TEST_SLOTS=1
+fi
+QUOR_TEST_SLOTS16=$need16
+export QUOR_TEST_SLOTS QUOR_TEST_SLOTS16
+
 # Sessions this run starts are stopped at the end; ones already running are left as found.
-prefix24="$(quor_prefix_for 24 "$BUILD_DIR")"
-prefix16="$(quor_prefix_for 16 "$BUILD_DIR")"
 to_stop=()
 cleanup() {
     local p
@@ -28,27 +41,17 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-need16=0
-if ctest --test-dir "$BUILD_DIR" -N -L display16 2>/dev/null | grep -q "Test *#"; then
-    need16=1
-fi
-
-quor_session_alive "$prefix24" || to_stop+=("$prefix24")
-[ $need16 = 1 ] && { quor_session_alive "$prefix16" || to_stop+=("$prefix16"); }
 echo "Starting the Wine sessions (the first start builds a Wine prefix, about a minute)..."
-quor_session_start 24 "$prefix24" &
-pid24=$!
-if [ $need16 = 1 ]; then
-    quor_session_start 16 "$prefix16" &
-    pid16=$!
-    wait $pid16 || { echo "test: the 16-bit Wine session did not start" >&2; exit 1; }
+started_file="$(mktemp)"
+quor_sessions_start "$BUILD_DIR" "$QUOR_TEST_SLOTS" "$QUOR_TEST_SLOTS16" >"$started_file"
+sessions_rc=$?
+mapfile -t to_stop <"$started_file"
+rm -f "$started_file"
+if [ $sessions_rc != 0 ]; then
+    echo "test: the Wine sessions did not start" >&2
+    exit 1
 fi
-wait $pid24 || { echo "test: the Wine session did not start" >&2; exit 1; }
-
-# Test programs on one display run one after another (they share its clipboard and desktop);
-# the two displays run side by side.
-jobs=1
-[ $need16 = 1 ] && jobs=2
+jobs=$(( QUOR_TEST_SLOTS + QUOR_TEST_SLOTS16 ))
 
 # ctest prints its summary line before the total time and the list of failures; hold it back and
 # print it last.

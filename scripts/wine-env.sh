@@ -6,16 +6,21 @@
 #   WINEDEBUG and WINEDLLOVERRIDES, so `wine build/bin/test_core.exe` runs as in the test suite.
 #   Without an argument it only defines the functions below.
 #
-# A session belongs to one prefix: <build>/wineprefix (24-bit display) or <build>/wineprefix16
-# (16-bit display). Its state (display number, Xvfb pid) is kept in <prefix>/.quor-session.
+# A session belongs to one prefix. Slot 1 of the 24-bit display is <build>/wineprefix, further
+# slots are <build>/wineprefix.2, ...; the 16-bit display uses <build>/wineprefix16(.2, ...).
+# Each slot has its own display and wineserver, so programs in different slots share no desktop
+# or clipboard. A session's state (display number, Xvfb pid) is kept in <prefix>/.quor-session.
 # BUILD_DIR selects the build tree (default: <repo>/build).
+# Stop the sessions (scripts/run-one-test.sh --stop) before deleting a build tree.
 
 QUOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 : "${BUILD_DIR:=$QUOR_ROOT/build}"
 
-# Prefix folder of a depth in a build tree.
-quor_prefix_for() { # depth build_dir
-    if [ "$1" = 16 ]; then echo "$2/wineprefix16"; else echo "$2/wineprefix"; fi
+# Prefix folder of a depth and slot in a build tree.
+quor_prefix_for() { # depth build_dir [slot]
+    local base="$2/wineprefix" slot="${3:-1}"
+    [ "$1" = 16 ] && base="$2/wineprefix16"
+    if [ "$slot" = 1 ]; then echo "$base"; else echo "$base.$slot"; fi
 }
 
 # Environment common to every Wine run.
@@ -43,6 +48,19 @@ quor_session_alive() { # prefix
     tr '\0' ' ' <"/proc/$QUOR_SESSION_XPID/cmdline" 2>/dev/null | grep -q Xvfb
 }
 
+# Makes dst a copy of the initialised prefix src whose wineserver is not running. The system's
+# program files are hard links (Wine never writes them); everything else is copied.
+quor_prefix_clone() { # src dst
+    local src="$1" dst="$2"
+    rm -rf "$dst.tmp"
+    cp -al "$src" "$dst.tmp" || return 1
+    find "$dst.tmp" -type f ! -regex '.*\.\(dll\|exe\|drv\|sys\|ocx\|cpl\|acm\|ax\|tlb\|nls\|ds\|mui\)' \
+        -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} + || return 1
+    rm -f "$dst.tmp/.quor-session" "$dst.tmp/.quor-session.lock" "$dst.tmp/.quor-slot.lock"
+    rm -rf "$dst"
+    mv "$dst.tmp" "$dst"
+}
+
 # Starts (or reuses) the session of a prefix. Exports DISPLAY and WINEPREFIX.
 # Sets QUOR_SESSION_STARTED=1 when this call started the Xvfb.
 quor_session_start() { # depth prefix
@@ -60,7 +78,7 @@ quor_session_start() { # depth prefix
         local fdfile
         fdfile="$(mktemp)"
         setsid Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -noreset \
-            3>"$fdfile" </dev/null >/dev/null 2>&1 &
+            3>"$fdfile" </dev/null >/dev/null 2>&1 {lockfd}>&- &
         local xpid=$! i
         for i in $(seq 200); do
             [ -s "$fdfile" ] && break
@@ -81,11 +99,11 @@ quor_session_start() { # depth prefix
     fi
     export DISPLAY=":$QUOR_SESSION_DISPLAY" WINEPREFIX="$prefix"
     # Persistent server: each program start then costs a fraction of a second.
-    if wineserver -p >/dev/null 2>&1 || [ ! -f "$prefix/.quor-initialised" ]; then
+    if wineserver -p {lockfd}>&- >/dev/null 2>&1 || [ ! -f "$prefix/.quor-initialised" ]; then
         # A new server: start the prefix's background services now, with their output sent away.
         # Started by the first test program instead, they would keep its output pipe open.
         # The first start of a new prefix builds it (30-60 s).
-        if wine wineboot -i </dev/null >/dev/null 2>&1; then
+        if wine wineboot -i </dev/null >/dev/null 2>&1 {lockfd}>&-; then
             touch "$prefix/.quor-initialised"
         else
             echo "wine-env: wineboot failed in $prefix" >&2
@@ -96,7 +114,7 @@ quor_session_start() { # depth prefix
         # A crashing program gets its backtrace written by the debugger, which then ends it,
         # instead of a crash dialog that waits for a click.
         if wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-                </dev/null >/dev/null 2>&1; then
+                </dev/null >/dev/null 2>&1 {lockfd}>&-; then
             touch "$prefix/.quor-configured-1"
         fi
     fi
@@ -121,6 +139,48 @@ quor_session_stop() { # prefix
         kill -9 "$QUOR_SESSION_XPID" 2>/dev/null || true
     fi
     rm -f "$prefix/.quor-session"
+}
+
+# Prepares the slot prefixes of a build tree (slot 1 of the 24-bit display is built by Wine,
+# the others are cloned from it) and starts their sessions. Prints the prefixes it started.
+quor_sessions_start() { # build_dir slots24 slots16
+    local build="$1" n24="$2" n16="$3" base slot depth n p started=()
+    base="$(quor_prefix_for 24 "$build" 1)"
+    quor_session_alive "$base" || started+=("$base")
+    quor_session_start 24 "$base" >/dev/null || return 1
+    local clones=()
+    for depth in 24 16; do
+        n=$n24; [ $depth = 16 ] && n=$n16
+        for ((slot = 1; slot <= n; slot++)); do
+            p="$(quor_prefix_for $depth "$build" $slot)"
+            [ "$p" = "$base" ] && continue
+            [ -f "$p/.quor-initialised" ] || clones+=("$p")
+        done
+    done
+    if [ ${#clones[@]} -gt 0 ]; then
+        # The server writes the registry to the prefix when it ends.
+        WINEPREFIX="$base" wineserver -k >/dev/null 2>&1 || true
+        WINEPREFIX="$base" wineserver -w >/dev/null 2>&1 || true
+        for p in "${clones[@]}"; do
+            quor_prefix_clone "$base" "$p" || return 1
+        done
+        quor_session_start 24 "$base" >/dev/null || return 1
+    fi
+    local pids=()
+    for depth in 24 16; do
+        n=$n24; [ $depth = 16 ] && n=$n16
+        for ((slot = 1; slot <= n; slot++)); do
+            p="$(quor_prefix_for $depth "$build" $slot)"
+            [ "$p" = "$base" ] && continue
+            quor_session_alive "$p" || started+=("$p")
+            quor_session_start $depth "$p" >/dev/null &
+            pids+=($!)
+        done
+    done
+    local pid ok=0
+    for pid in "${pids[@]}"; do wait "$pid" || ok=1; done
+    for p in "${started[@]}"; do echo "$p"; done
+    return $ok
 }
 
 # Scripts source this file with "--functions" (an explicit argument, so the caller's own

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # wine-test.sh DEPTH PROGRAM [ARGS...] - runs one test program under Wine, as ctest does.
-# DEPTH 24 or 16 picks the session (display and prefix) of the program's build tree, starting it
-# when it is not running. Standard input is empty, so nothing can wait for a key.
+# DEPTH 24 or 16 picks the display. The program runs in a free slot of its build tree (see
+# wine-env.sh; QUOR_TEST_SLOTS / QUOR_TEST_SLOTS16 slots, default 1), whose session is started when
+# it is not running; one program at a time per slot. Standard input is empty.
 # QUOR_HEAPCHECK=1: Wine checks heap blocks and any "err:heap" line fails the run.
 set -uo pipefail
 depth="$1"; shift
@@ -10,11 +11,35 @@ case "$program" in /*) ;; *) program="$PWD/$program" ;; esac
 BUILD_DIR="$(cd "$(dirname "$program")/.." && pwd)"
 export BUILD_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh" --functions
-quor_session_start "$depth" "$(quor_prefix_for "$depth" "$BUILD_DIR")" || exit 1
+
+slots="${QUOR_TEST_SLOTS:-1}"
+[ "$depth" = 16 ] && slots="${QUOR_TEST_SLOTS16:-1}"
+
+# Take the first free slot; wait when all are busy.
+prefix=""
+while [ -z "$prefix" ]; do
+    for ((slot = 1; slot <= slots; slot++)); do
+        p="$(quor_prefix_for "$depth" "$BUILD_DIR" "$slot")"
+        mkdir -p "$p"
+        exec {slotfd}>"$p/.quor-slot.lock"
+        if [ "$slots" = 1 ] && flock "$slotfd" || flock -n "$slotfd"; then
+            prefix="$p"
+            break
+        fi
+        exec {slotfd}>&-
+    done
+    [ -n "$prefix" ] || sleep 0.2
+done
+
+# The session's long-lived processes must not inherit the slot lock.
+( exec {slotfd}>&-; quor_session_start "$depth" "$prefix" ) || exit 1
+quor_session_alive "$prefix" || { echo "wine-test: no session in $prefix" >&2; exit 1; }
+quor_wine_base_env
+export DISPLAY=":$QUOR_SESSION_DISPLAY" WINEPREFIX="$(cd "$prefix" && pwd)"
 
 if [ "${QUOR_HEAPCHECK:-0}" = 1 ]; then
     log="$(mktemp)"
-    wine "$program" "$@" </dev/null 2>&1 | tee "$log"
+    wine "$program" "$@" </dev/null {slotfd}>&- 2>&1 | tee "$log"
     rc=${PIPESTATUS[0]}
     if grep -q "err:heap" "$log"; then
         echo "heap check: $(grep -c "err:heap" "$log") err:heap line(s) in the output of $(basename "$program")"
@@ -23,4 +48,9 @@ if [ "${QUOR_HEAPCHECK:-0}" = 1 ]; then
     rm -f "$log"
     exit "$rc"
 fi
-exec wine "$program" "$@" </dev/null
+# When ctest ends the run (time limit), the program goes with it.
+wine "$program" "$@" </dev/null {slotfd}>&- &
+child=$!
+trap 'kill -TERM $child 2>/dev/null; wineserver -k >/dev/null 2>&1; exit 143' TERM INT HUP
+wait $child
+exit $?
