@@ -1,0 +1,232 @@
+#include "QUOR/Controls/Static.h"
+
+#include "QUOR/App.h"
+#include "QUOR/Console.h"
+#include "QUOR/Controls/Button.h"
+#include "QUOR/Exception.h"
+#include "QUOR/ExceptionSlot.h"
+#include "QUOR/ExportFrame.h"
+
+namespace Quor {
+
+namespace {
+
+// The application's instance when the parent window was made with it, else NULL.
+bool ParentInstanceMatches(HWND hWndParent, HINSTANCE* phInstance)
+{
+    CApp* pApp = CApp::GetInstance();
+    *phInstance = pApp ? pApp->GetHInstance() : NULL;
+    return pApp && (HINSTANCE)::GetWindowLongPtrW(hWndParent, GWLP_HINSTANCE) == *phInstance;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CStatic
+// ---------------------------------------------------------------------------------------------
+
+CStatic::CStatic(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy, DWORD dwStyle)
+    : _bBitmapShared(false), _bIconShared(false), _hBitmapShown(NULL), _hIconShown(NULL)
+{
+    if (!hWndParent)
+        throw CArgumentException(L"CStatic::CStatic() Argument 'hWndParent' must not be NULL!");
+    SetParentHWnd(hWndParent);
+
+    HINSTANCE hInstance = NULL;
+    if (!ParentInstanceMatches(hWndParent, &hInstance)) {
+        CConsole::WriteColored(QUOR_COLOR_ERROR, L"CStatic::CStatic() Instance handle to register is not valid!\n");
+        throw CWinException(L"CStatic::CStatic() Instance handle to register is not valid!");
+    }
+
+    HWND hWnd = CreateBoundWindow(0, L"Static", NULL, dwStyle | WS_CHILD | WS_VISIBLE, x, y, cx, cy, hWndParent, hId,
+                                  hInstance, NULL);
+    if (!hWnd) {
+        DWORD dwError = ::GetLastError();
+        CConsole::WriteColoredFdw(QUOR_COLOR_ERROR,
+                                  L"CStatic::CStatic() Window creation not successful! Error code is: %d\n", dwError);
+        ::SetLastError(dwError);
+        throw CWinException(L"CStatic::CStatic() Window creation not successful!");
+    }
+    SetHWnd(hWnd);
+    CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION, L"CStatic::CStatic() Creation of window with 'hWnd' %d succeeded.\n",
+                             (int)(INT_PTR)hWnd);
+    ::PostMessageW(hWnd, GetWindowCreatedMessage(), 0, 0);
+}
+
+CStatic::~CStatic()
+{
+    HWND hWnd = GetHWnd();
+    const bool bAlive = hWnd && ::IsWindow(hWnd);
+
+    HBITMAP hBitmap = bAlive ? (HBITMAP)::SendMessageW(hWnd, STM_SETIMAGE, IMAGE_BITMAP, 0) : _hBitmapShown;
+    if (hBitmap && !_bBitmapShared)
+        ::DeleteObject(hBitmap);
+    HICON hIcon = bAlive ? (HICON)::SendMessageW(hWnd, STM_SETICON, 0, 0) : _hIconShown;
+    if (hIcon && !_bIconShared)
+        ::DestroyIcon(hIcon);
+    _hBitmapShown = NULL;
+    _hIconShown = NULL;
+
+    ReleaseHWnd();
+    CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION,
+                             L"CStatic::~CStatic() Destruction of window with 'hWnd' %d succeeded.\n",
+                             (int)(INT_PTR)GetReleasedHWnd());
+}
+
+bool CStatic::SetBitmap(HBITMAP hBitmap, BYTE bShared)
+{
+    HWND hWnd = GetHWnd();
+    DWORD dwStyle = hWnd ? (DWORD)::GetWindowLongW(hWnd, GWL_STYLE) : 0;
+    if (!(dwStyle & 0xE)) {
+        CConsole::WriteColored(QUOR_COLOR_ERROR, L"CStatic::SetBitmap() failed. Style doesn't support bitmap!\n");
+        return false;
+    }
+    HANDLE hOld = (HANDLE)::SendMessageW(hWnd, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)hBitmap);
+    HANDLE hCurrent = (HANDLE)::SendMessageW(hWnd, STM_GETIMAGE, IMAGE_BITMAP, 0);
+    bool bResult = SettleControlImage(hBitmap, hOld, hCurrent, bShared, false, &_bBitmapShared);
+    _hBitmapShown = (HBITMAP)hCurrent;
+    ::InvalidateRect(hWnd, NULL, FALSE);
+    CExceptionSlot::RethrowPending();
+    return bResult;
+}
+
+bool CStatic::SetIcon(HICON hIcon, BYTE bShared)
+{
+    HWND hWnd = GetHWnd();
+    DWORD dwStyle = hWnd ? (DWORD)::GetWindowLongW(hWnd, GWL_STYLE) : 0;
+    if (!(dwStyle & 0x3)) {
+        CConsole::WriteColored(QUOR_COLOR_ERROR, L"CStatic::SetIcon() failed. Style doesn't support icon!\n");
+        return false;
+    }
+    HANDLE hOld = (HANDLE)::SendMessageW(hWnd, STM_SETICON, (WPARAM)hIcon, 0);
+    HANDLE hCurrent = (HANDLE)::SendMessageW(hWnd, STM_GETICON, 0, 0);
+    bool bResult = SettleControlImage(hIcon, hOld, hCurrent, bShared, true, &_bIconShared);
+    _hIconShown = (HICON)hCurrent;
+    ::InvalidateRect(hWnd, NULL, FALSE);
+    CExceptionSlot::RethrowPending();
+    return bResult;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CProgressBar
+// ---------------------------------------------------------------------------------------------
+
+CProgressBar::CProgressBar(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy, DWORD dwStyle)
+{
+    if (!hWndParent)
+        throw CArgumentException(L"CProgressBar::CProgressBar() Argument 'hWndParent' must not be NULL!");
+    SetParentHWnd(hWndParent);
+
+    HINSTANCE hInstance = NULL;
+    if (!ParentInstanceMatches(hWndParent, &hInstance)) {
+        CConsole::WriteColored(QUOR_COLOR_ERROR,
+                               L"CProgressBar::CProgressBar() Instance handle to register is not valid!\n");
+        throw CWinException(L"CProgressBar::CProgressBar() Instance handle to register is not valid!");
+    }
+
+    HWND hWnd = CreateBoundWindow(0, L"msctls_progress32", NULL, dwStyle | WS_CHILD | WS_VISIBLE, x, y, cx, cy,
+                                  hWndParent, hId, hInstance, NULL);
+    if (!hWnd) {
+        DWORD dwError = ::GetLastError();
+        CConsole::WriteColoredFdw(QUOR_COLOR_ERROR,
+                                  L"CProgressBar::CProgressBar() Window creation not successful! Error code is: %d\n",
+                                  dwError);
+        ::SetLastError(dwError);
+        throw CWinException(L"CProgressBar::CProgressBar() Window creation not successful!");
+    }
+    SetHWnd(hWnd);
+    CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION,
+                             L"CProgressBar::CProgressBar() Creation of window with 'hWnd' %d succeeded.\n",
+                             (int)(INT_PTR)hWnd);
+    ::PostMessageW(hWnd, GetWindowCreatedMessage(), 0, 0);
+}
+
+CProgressBar::~CProgressBar()
+{
+    ReleaseHWnd();
+    CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION,
+                             L"CProgressBar::~CProgressBar() Destruction of window with 'hWnd' %d succeeded.\n",
+                             (int)(INT_PTR)GetReleasedHWnd());
+}
+
+} // namespace Quor
+
+// ---------------------------------------------------------------------------------------------
+// Exports
+// ---------------------------------------------------------------------------------------------
+
+using Quor::CStatic;
+using Quor::CWnd;
+
+namespace {
+
+const DWORD kFramed = WS_BORDER | WS_TABSTOP | SS_NOTIFY; // 0x810100
+
+// An object of the static family (a static control or a progress bar), or NULL.
+CWnd* StaticFamily(const void* pObject)
+{
+    CWnd* pWnd = Quor::QueryFamily<CWnd>(pObject);
+    return pWnd && pWnd->GetTypeId() == Quor::QUOR_TYPEID_STATIC ? pWnd : NULL;
+}
+
+} // namespace
+
+QUOR_API CStatic* CStatic_ConstructLabel(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy, BYTE bFramed)
+{
+    DWORD dwStyle = SS_CENTER | SS_CENTERIMAGE | (bFramed ? kFramed : 0);
+    return QUOR_CONSTRUCT(CStatic, hWndParent, hId, x, y, cx, cy, dwStyle);
+}
+
+QUOR_API CStatic* CStatic_ConstructBitmap(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy, BYTE bFramed)
+{
+    DWORD dwStyle = SS_BITMAP | SS_CENTERIMAGE | SS_REALSIZEIMAGE | (bFramed ? kFramed : 0);
+    return QUOR_CONSTRUCT(CStatic, hWndParent, hId, x, y, cx, cy, dwStyle);
+}
+
+QUOR_API CStatic* CStatic_ConstructIcon(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy, BYTE bFramed)
+{
+    DWORD dwStyle = SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE | (bFramed ? kFramed : 0);
+    return QUOR_CONSTRUCT(CStatic, hWndParent, hId, x, y, cx, cy, dwStyle);
+}
+
+QUOR_API bool CStatic_CheckType(CStatic* pStatic)
+{
+    try {
+        return StaticFamily(pStatic) != NULL;
+    } catch (...) {
+        return false;
+    }
+}
+
+QUOR_API bool CStatic_SetBitmap(CStatic* pStatic, HBITMAP hBitmap, BYTE bShared)
+{
+    CWnd* pWnd = StaticFamily(pStatic);
+    if (!pWnd)
+        return false;
+    if (CStatic* p = dynamic_cast<CStatic*>(pWnd))
+        return p->SetBitmap(hBitmap, bShared);
+    // A progress bar holds no image.
+    Quor::CConsole::WriteColored(Quor::QUOR_COLOR_ERROR, L"CStatic::SetBitmap() failed. Style doesn't support bitmap!\n");
+    return false;
+}
+
+QUOR_API bool CStatic_SetIcon(CStatic* pStatic, HICON hIcon, BYTE bShared)
+{
+    CWnd* pWnd = StaticFamily(pStatic);
+    if (!pWnd)
+        return false;
+    if (CStatic* p = dynamic_cast<CStatic*>(pWnd))
+        return p->SetIcon(hIcon, bShared);
+    Quor::CConsole::WriteColored(Quor::QUOR_COLOR_ERROR, L"CStatic::SetIcon() failed. Style doesn't support icon!\n");
+    return false;
+}
+
+QUOR_API HWND CStatic_Show(CStatic* pStatic)
+{
+    CWnd* pWnd = StaticFamily(pStatic);
+    if (!pWnd)
+        return NULL;
+    ::ShowWindow(pWnd->GetHWnd(), SW_SHOW);
+    Quor::CExceptionSlot::RethrowPending();
+    return pWnd->GetHWnd();
+}

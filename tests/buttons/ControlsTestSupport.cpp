@@ -1,0 +1,211 @@
+#include "tests/buttons/ControlsTestSupport.h"
+
+#include "QUOR/App.h"
+#include "QUOR/QUOR.h"
+
+#include <commctrl.h>
+
+namespace ControlsTest {
+
+namespace {
+
+const wchar_t kParentClass[] = L"QuorControlsTestParent";
+std::vector<Received> g_received;
+
+// One application object for the program: the controls are created with its instance.
+class CAppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+        ::InitCommonControlsEx(&icc);
+        _pApp = new Quor::CApp(::GetModuleHandleW(NULL));
+    }
+    void TearDown() override
+    {
+        delete _pApp;
+        _pApp = NULL;
+    }
+
+private:
+    Quor::CApp* _pApp = NULL;
+};
+
+::testing::Environment* const g_pAppEnvironment = ::testing::AddGlobalTestEnvironment(new CAppEnvironment);
+
+LRESULT CALLBACK ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_NOTIFY) {
+        const NMHDR* pnm = (const NMHDR*)lParam;
+        Received r = {WM_NOTIFY, pnm->code, pnm->idFrom, pnm->hwndFrom, CButton_GetCheckedForHWnd(pnm->hwndFrom)};
+        g_received.push_back(r);
+        return 0;
+    }
+    if (uMsg == WM_COMMAND) {
+        Received r = {WM_COMMAND, 0, (UINT_PTR)wParam, (HWND)lParam, false};
+        g_received.push_back(r);
+        return 0;
+    }
+    return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+ATOM RegisterParentClass(HINSTANCE hInstance)
+{
+    WNDCLASSW wc;
+    ZeroMemory(&wc, sizeof(wc));
+    wc.lpfnWndProc = ParentProc;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = kParentClass;
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.hCursor = ::LoadCursorW(NULL, (LPCWSTR)IDC_ARROW);
+    ATOM atom = ::RegisterClassW(&wc);
+    if (!atom && ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS)
+        atom = 1;
+    return atom;
+}
+
+} // namespace
+
+CParentWindow::CParentWindow(HINSTANCE hInstance, bool bVisible) : _hWnd(NULL)
+{
+    HINSTANCE hExe = ::GetModuleHandleW(NULL);
+    RegisterParentClass(hExe);
+    g_received.clear();
+    // A parent made with another instance (any module but the program) is a plain system window.
+    if (hInstance && hInstance != hExe)
+        _hWnd = ::CreateWindowExW(0, L"Static", L"foreign parent", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200,
+                                  NULL, NULL, hInstance, NULL);
+    else
+        _hWnd = ::CreateWindowExW(0, kParentClass, L"controls test", WS_OVERLAPPEDWINDOW | (bVisible ? WS_VISIBLE : 0),
+                                  10, 10, 400, 300, NULL, NULL, hExe, NULL);
+}
+
+CParentWindow::~CParentWindow() { Destroy(); }
+
+void CParentWindow::Destroy()
+{
+    if (_hWnd)
+        ::DestroyWindow(_hWnd);
+    _hWnd = NULL;
+}
+
+std::vector<Received>& CParentWindow::GetReceived() { return g_received; }
+
+std::vector<UINT> CParentWindow::NotifyCodes() const
+{
+    std::vector<UINT> codes;
+    for (const Received& r : g_received)
+        if (r.uMsg == WM_NOTIFY)
+            codes.push_back(r.uCode);
+    return codes;
+}
+
+std::vector<WPARAM> CParentWindow::LibraryCommands() const
+{
+    std::vector<WPARAM> commands;
+    for (const Received& r : g_received)
+        if (r.uMsg == WM_COMMAND && r.hwndFrom == NULL)
+            commands.push_back(r.idFrom);
+    return commands;
+}
+
+HICON MakeIcon(COLORREF crColor, int nSize)
+{
+    std::vector<DWORD> pixels((size_t)nSize * nSize,
+                              0xFF000000 | (GetRValue(crColor) << 16) | (GetGValue(crColor) << 8) | GetBValue(crColor));
+    HBITMAP hColor = ::CreateBitmap(nSize, nSize, 1, 32, pixels.data());
+    std::vector<BYTE> mask((size_t)((nSize + 15) / 16 * 2) * nSize, 0);
+    HBITMAP hMask = ::CreateBitmap(nSize, nSize, 1, 1, mask.data());
+    ICONINFO ii;
+    ZeroMemory(&ii, sizeof(ii));
+    ii.fIcon = TRUE;
+    ii.hbmColor = hColor;
+    ii.hbmMask = hMask;
+    HICON hIcon = ::CreateIconIndirect(&ii);
+    ::DeleteObject(hColor);
+    ::DeleteObject(hMask);
+    return hIcon;
+}
+
+bool IsIconAlive(HICON hIcon)
+{
+    ICONINFO ii;
+    ZeroMemory(&ii, sizeof(ii));
+    if (!hIcon || !::GetIconInfo(hIcon, &ii))
+        return false;
+    if (ii.hbmColor)
+        ::DeleteObject(ii.hbmColor);
+    if (ii.hbmMask)
+        ::DeleteObject(ii.hbmMask);
+    return true;
+}
+
+HBITMAP MakeBitmap(int nWidth, int nHeight) { return ::CreateBitmap(nWidth, nHeight, 1, 32, NULL); }
+
+bool IsBitmapAlive(HBITMAP hBitmap) { return hBitmap && ::GetObjectType(hBitmap) == OBJ_BITMAP; }
+
+void PumpWaiting()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+CCanvas::CCanvas(int nWidth, int nHeight)
+    : _nWidth(nWidth), _nHeight(nHeight), _hDC(NULL), _hBitmap(NULL), _hOld(NULL), _pBits(NULL)
+{
+    BITMAPINFO bmi;
+    ZeroMemory(&bmi, sizeof(bmi));
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = nWidth;
+    bmi.bmiHeader.biHeight = -nHeight;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* pBits = NULL;
+    _hDC = ::CreateCompatibleDC(NULL);
+    _hBitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    _pBits = (DWORD*)pBits;
+    _hOld = ::SelectObject(_hDC, _hBitmap);
+}
+
+CCanvas::~CCanvas()
+{
+    ::SelectObject(_hDC, _hOld);
+    ::DeleteObject(_hBitmap);
+    ::DeleteDC(_hDC);
+}
+
+COLORREF CCanvas::Pixel(int x, int y) const
+{
+    ::GdiFlush();
+    if (!_pBits || x < 0 || y < 0 || x >= _nWidth || y >= _nHeight)
+        return CLR_INVALID;
+    DWORD dw = _pBits[(size_t)y * _nWidth + x];
+    return RGB((dw >> 16) & 0xFF, (dw >> 8) & 0xFF, dw & 0xFF);
+}
+
+void CCanvas::Fill(COLORREF crColor)
+{
+    RECT rc = {0, 0, _nWidth, _nHeight};
+    HBRUSH hBrush = ::CreateSolidBrush(crColor);
+    ::FillRect(_hDC, &rc, hBrush);
+    ::DeleteObject(hBrush);
+}
+
+void ControlsFixture::SetUp() { _pParent = new CParentWindow(); }
+
+void ControlsFixture::TearDown()
+{
+    _pParent->Destroy();
+    PumpWaiting();
+    for (Quor::CWnd* p : _objects)
+        CWnd_Destruct(p);
+    _objects.clear();
+    delete _pParent;
+    _pParent = nullptr;
+}
+
+} // namespace ControlsTest
