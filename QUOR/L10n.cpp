@@ -6,11 +6,11 @@
 #include "QUOR/Path.h"
 #include "QUOR/QUOR.h"
 #include "QUOR/String.h"
+#include "QUOR/StringEx.h"
 #include "QUOR/TextRefMap.h"
 
 #include <cstring>
 #include <cwctype>
-#include <objbase.h>
 #include <string>
 
 namespace Quor {
@@ -28,17 +28,6 @@ const wchar_t kEncodedLF = 0x2B6D;
 const wchar_t* const kHeaderLine = L"#  All 000d (cr) and 000a (nl) characters are encoded to \x2B6A (0x2b6a) and "
                                    L"\x2B6D (0x2b6d). Format specifiers support numbered arguments in the form "
                                    L"of '{n}'";
-
-wchar_t* CoCopyText(const wchar_t* wszText)
-{
-    if (!wszText)
-        return NULL;
-    size_t nBytes = (wcslen(wszText) + 1) * sizeof(wchar_t);
-    wchar_t* p = (wchar_t*)CoTaskMemAlloc(nBytes);
-    if (p)
-        memcpy(p, wszText, nBytes);
-    return p;
-}
 
 ConvenientWString* NewText(const wchar_t* wszText)
 {
@@ -288,10 +277,10 @@ wchar_t* CL10n::PGetCoText(const wchar_t* wszContext, const wchar_t* wszMsgId, c
 
     DoubleKeyTextRefMap::Iterator it = g_translationMap.Find(wszContext, wszMsgId);
     if (it.IsValid())
-        return it.GetText() ? CoCopyText(it.GetText()->Value()) : NULL;
+        return it.GetText() ? CString::CoCopy(it.GetText()->Value()) : NULL;
     it = g_pendingMap.Find(wszContext, wszMsgId);
     if (it.IsValid())
-        return it.GetText() ? CoCopyText(it.GetText()->Value()) : NULL;
+        return it.GetText() ? CString::CoCopy(it.GetText()->Value()) : NULL;
 
     ConvenientWString* pReference = NULL;
     if (szReference && *szReference) {
@@ -307,7 +296,7 @@ wchar_t* CL10n::PGetCoText(const wchar_t* wszContext, const wchar_t* wszMsgId, c
         WriteCatalog(h, g_pendingMap);
         CloseHandle(h);
     }
-    return CoCopyText(wszMsgId ? wszMsgId : L"");
+    return CString::CoCopy(wszMsgId ? wszMsgId : L"");
 }
 
 } // namespace Quor
@@ -333,7 +322,7 @@ QUOR_API int CL10n_GetUserDefaultLanguageID() { return CL10n::GetUserDefaultLang
 QUOR_API wchar_t* CL10n_GetCoDefaultDirName()
 {
     const wchar_t* wsz = CL10n::GetDefaultDirName();
-    return IsNullOrEmpty(wsz) ? NULL : CoCopyText(wsz);
+    return IsNullOrEmpty(wsz) ? NULL : CString::CoCopy(wsz);
 }
 
 QUOR_API void CL10n_Clear() { CL10n::Clear(); }

@@ -2,10 +2,10 @@
 
 #include "QUOR/AllocationRegistry.h"
 #include "QUOR/QUOR.h"
+#include "QUOR/StringEx.h"
 
 #include <cstdio>
 #include <cwchar>
-#include <objbase.h>
 
 namespace Quor {
 
@@ -18,22 +18,10 @@ const DWORD kEnvChars = 260;
 
 const wchar_t* FindLastBackslash(const wchar_t* wszPath) { return wcsrchr(wszPath, L'\\'); }
 
-// Task-allocator copy of a text; NULL for NULL.
-wchar_t* CoCopyText(const wchar_t* wszText)
-{
-    if (!wszText)
-        return NULL;
-    size_t nBytes = (wcslen(wszText) + 1) * sizeof(wchar_t);
-    wchar_t* p = (wchar_t*)CoTaskMemAlloc(nBytes);
-    if (p)
-        memcpy(p, wszText, nBytes);
-    return p;
-}
-
 // Hands an internal result to the caller as a task-allocator copy; frees the internal block.
 wchar_t* ToCoResult(wchar_t* wszInternal)
 {
-    wchar_t* p = CoCopyText(wszInternal);
+    wchar_t* p = CString::CoCopy(wszInternal);
     CPath::FreeResult(wszInternal);
     return p;
 }

@@ -1,9 +1,9 @@
 #include "QUOR/SystemInfo.h"
 
 #include "QUOR/QUOR.h"
+#include "QUOR/StringEx.h"
 
 #include <cstring>
-#include <objbase.h>
 
 namespace Quor {
 
@@ -157,12 +157,7 @@ using namespace Quor;
 
 QUOR_API wchar_t* CSystemInfo_GetCoVersion()
 {
-    const wchar_t* wsz = CSystemInfo::GetVersion();
-    size_t nBytes = (wcslen(wsz) + 1) * sizeof(wchar_t);
-    wchar_t* p = (wchar_t*)CoTaskMemAlloc(nBytes);
-    if (p)
-        memcpy(p, wsz, nBytes);
-    return p;
+    return CString::CoCopy(CSystemInfo::GetVersion());
 }
 
 QUOR_API float CSystemInfo_GetOsVersion() { return CSystemInfo::GetOsVersion(); }

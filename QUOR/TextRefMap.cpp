@@ -23,7 +23,54 @@ const wchar_t* TextOf(const ConvenientWString* p) { return p ? p->Value() : NULL
 
 bool IsNullOrEmpty(const ConvenientWString* p) { return !p || p->IsEmpty(); }
 
-unsigned GrownCapacity(unsigned nCapacity) { return nCapacity == 0 ? 8 : nCapacity + nCapacity / 2; }
+void DeleteTexts(const TextRefEntry& e)
+{
+    DeleteText(e.key);
+    DeleteText(e.text);
+    DeleteText(e.extracted);
+    DeleteText(e.flags);
+    DeleteText(e.reference);
+}
+
+// Makes room for one more element of a sorted array: 8 at first, then half as many again.
+template <class T> void ReserveOne(T*& pItems, unsigned& nCapacity, unsigned nCount)
+{
+    if (nCount < nCapacity)
+        return;
+    unsigned nNew = nCapacity == 0 ? 8 : nCapacity + nCapacity / 2;
+    T* pNew = new T[nNew]();
+    QUOR_REGISTER_NEW(pNew);
+    if (pItems) {
+        memcpy(pNew, pItems, nCount * sizeof(T));
+        QUOR_UNREGISTER_DELETE(pItems);
+        delete[] pItems;
+    }
+    pItems = pNew;
+    nCapacity = nNew;
+}
+
+// Where a text belongs in a sorted array: the index of its equal (*pbFound) or else of the first
+// greater text (nCount when none is).
+template <class GetName>
+unsigned InsertionSlot(unsigned nCount, const wchar_t* wszWanted, GetName getName, bool* pbFound)
+{
+    *pbFound = false;
+    for (unsigned i = 0; i < nCount; ++i) {
+        int c = CompareTextRefs(getName(i), wszWanted);
+        if (c == 0)
+            *pbFound = true;
+        if (c >= 0)
+            return i;
+    }
+    return nCount;
+}
+
+// Moves the elements from nSlot on one place up; the array has room for one more.
+template <class T> void OpenSlot(T* pItems, unsigned nCount, unsigned nSlot)
+{
+    if (nSlot < nCount)
+        memmove(&pItems[nSlot + 1], &pItems[nSlot], (nCount - nSlot) * sizeof(T));
+}
 
 // The halving search over a sorted array: index of the wanted text, -1 when absent.
 template <class GetName> int HalvingSearch(unsigned nCount, const wchar_t* wszWanted, GetName getName)
@@ -77,49 +124,21 @@ bool TextRefEntryArray::InsertAndAcquire(ConvenientWString* pKey, ConvenientWStr
                                          ConvenientWString* pExtracted, ConvenientWString* pFlags,
                                          ConvenientWString* pReference, bool bReplace)
 {
-    if (count == capacity) {
-        unsigned nNew = GrownCapacity(capacity);
-        TextRefEntry* pNew = new TextRefEntry[nNew]();
-        QUOR_REGISTER_NEW(pNew);
-        if (entries) {
-            memcpy(pNew, entries, count * sizeof(TextRefEntry));
-            QUOR_UNREGISTER_DELETE(entries);
-            delete[] entries;
+    ReserveOne(entries, capacity, count);
+    bool bFound;
+    unsigned nSlot = InsertionSlot(count, TextOf(pKey), [this](unsigned i) { return TextOf(entries[i].key); }, &bFound);
+    if (bFound) {
+        if (bReplace) {
+            // The stored key stays; the new key goes with the old texts.
+            TextRefEntry& e = entries[nSlot];
+            DeleteTexts(TextRefEntry{pKey, e.text, e.extracted, e.flags, e.reference});
+            e = TextRefEntry{e.key, pText, pExtracted, pFlags, pReference};
+            return true;
         }
-        entries = pNew;
-        capacity = nNew;
+        DeleteTexts(TextRefEntry{pKey, pText, pExtracted, pFlags, pReference});
+        return false;
     }
-    unsigned nSlot = count;
-    for (unsigned i = 0; i < count; ++i) {
-        int c = CompareTextRefs(TextOf(entries[i].key), TextOf(pKey));
-        if (c == 0) {
-            if (bReplace) {
-                DeleteText(pKey);
-                TextRefEntry& e = entries[i];
-                DeleteText(e.text);
-                DeleteText(e.extracted);
-                DeleteText(e.flags);
-                DeleteText(e.reference);
-                e.text = pText;
-                e.extracted = pExtracted;
-                e.flags = pFlags;
-                e.reference = pReference;
-                return true;
-            }
-            DeleteText(pKey);
-            DeleteText(pText);
-            DeleteText(pExtracted);
-            DeleteText(pFlags);
-            DeleteText(pReference);
-            return false;
-        }
-        if (c > 0) {
-            nSlot = i;
-            break;
-        }
-    }
-    if (nSlot < count)
-        memmove(&entries[nSlot + 1], &entries[nSlot], (count - nSlot) * sizeof(TextRefEntry));
+    OpenSlot(entries, count, nSlot);
     entries[nSlot] = TextRefEntry{pKey, pText, pExtracted, pFlags, pReference};
     ++count;
     return true;
@@ -132,13 +151,8 @@ int TextRefEntryArray::Find(const wchar_t* wszKey) const
 
 void TextRefEntryArray::Clear()
 {
-    for (unsigned i = 0; i < count; ++i) {
-        DeleteText(entries[i].key);
-        DeleteText(entries[i].text);
-        DeleteText(entries[i].extracted);
-        DeleteText(entries[i].flags);
-        DeleteText(entries[i].reference);
-    }
+    for (unsigned i = 0; i < count; ++i)
+        DeleteTexts(entries[i]);
     if (entries) {
         QUOR_UNREGISTER_DELETE(entries);
         delete[] entries;
@@ -160,41 +174,20 @@ bool DoubleKeyTextRefMap::InsertAndAcquire(ConvenientWString* pCategory, Conveni
         CConsole::WriteColored(QUOR_COLOR_INFORMATION, L"DoubleKeyTextRefMap::InsertAndAcquire: Both arguments "
                                                        L"'strCat' and 'strKey' must not be NULL.\r\n");
         DeleteText(pCategory);
-        DeleteText(pKey);
-        DeleteText(pText);
-        DeleteText(pExtracted);
-        DeleteText(pFlags);
-        DeleteText(pReference);
+        DeleteTexts(TextRefEntry{pKey, pText, pExtracted, pFlags, pReference});
         return false;
     }
     CutToFileName(pReference);
 
-    if (_count == _capacity) {
-        unsigned nNew = GrownCapacity(_capacity);
-        Category* pNew = new Category[nNew]();
-        QUOR_REGISTER_NEW(pNew);
-        if (_pCategories) {
-            memcpy(pNew, _pCategories, _count * sizeof(Category));
-            QUOR_UNREGISTER_DELETE(_pCategories);
-            delete[] _pCategories;
-        }
-        _pCategories = pNew;
-        _capacity = nNew;
+    ReserveOne(_pCategories, _capacity, _count);
+    bool bFound;
+    unsigned nSlot = InsertionSlot(_count, TextOf(pCategory),
+                                   [this](unsigned i) { return TextOf(_pCategories[i].name); }, &bFound);
+    if (bFound) {
+        DeleteText(pCategory);
+        return _pCategories[nSlot].keys.InsertAndAcquire(pKey, pText, pExtracted, pFlags, pReference, bReplace);
     }
-    unsigned nSlot = _count;
-    for (unsigned i = 0; i < _count; ++i) {
-        int c = CompareTextRefs(TextOf(_pCategories[i].name), TextOf(pCategory));
-        if (c == 0) {
-            DeleteText(pCategory);
-            return _pCategories[i].keys.InsertAndAcquire(pKey, pText, pExtracted, pFlags, pReference, bReplace);
-        }
-        if (c > 0) {
-            nSlot = i;
-            break;
-        }
-    }
-    if (nSlot < _count)
-        memmove(&_pCategories[nSlot + 1], &_pCategories[nSlot], (_count - nSlot) * sizeof(Category));
+    OpenSlot(_pCategories, _count, nSlot);
     Category& cat = _pCategories[nSlot];
     cat.name = pCategory;
     cat.keys.capacity = 0;
@@ -365,11 +358,7 @@ bool SingleKeyTextRefMap::InsertAndAcquire(ConvenientWString* pKey, ConvenientWS
                                            ConvenientWString* pReference, bool bReplace)
 {
     if (IsNullOrEmpty(pKey)) {
-        DeleteText(pKey);
-        DeleteText(pText);
-        DeleteText(pExtracted);
-        DeleteText(pFlags);
-        DeleteText(pReference);
+        DeleteTexts(TextRefEntry{pKey, pText, pExtracted, pFlags, pReference});
         return false;
     }
     CutToFileName(pReference);

@@ -1,10 +1,7 @@
 // IconExports.cpp - the exported functions of the icon document.
 #include "QUOR/ExportFrame.h"
 #include "QUOR/GDI/Icon.h"
-
-#include <objbase.h>
-
-#include <cwchar>
+#include "QUOR/StringEx.h"
 
 using Quor::CIcon;
 using Quor::kTraceVerbose;
@@ -35,14 +32,7 @@ QUOR_API BOOLEAN CIcon_Destruct(CIcon* pIcon)
 QUOR_API wchar_t* CIcon_GetCoFilePath(CIcon* pIcon)
 {
     return Quor::ExportCall<CIcon>(__func__, kTraceVerbose, pIcon, (wchar_t*)NULL, [&](CIcon* p) -> wchar_t* {
-        const wchar_t* wszPath = p->GetFilePath();
-        if (!wszPath)
-            return NULL;
-        size_t cb = (wcslen(wszPath) + 1) * sizeof(wchar_t);
-        wchar_t* wszCopy = static_cast<wchar_t*>(CoTaskMemAlloc(cb));
-        if (wszCopy)
-            memcpy(wszCopy, wszPath, cb);
-        return wszCopy;
+        return Quor::CString::CoCopy(p->GetFilePath());
     });
 }
 

@@ -103,4 +103,27 @@ void DistributeExtent(T* const* ppItems, int nCount, int nStart, int nExtent, F&
     }
 }
 
+// The axis along which a layouter or a line shares its rectangle.
+enum LayoutAxis { kAxisHorizontal, kAxisVertical };
+
+// DistributeExtent over rc along the axis: place(item, rcItem) gets the item's share of the axis
+// and rc's whole extent across it (an inverted cross extent is closed to 0).
+template <class T, class F>
+void DistributeRect(T* const* ppItems, int nCount, const RECT& rc, LayoutAxis axis, F&& place)
+{
+    const bool bHorizontal = axis == kAxisHorizontal;
+    const int nStart = bHorizontal ? rc.left : rc.top;
+    const int nEnd = bHorizontal ? rc.right : rc.bottom;
+    const LONG nCrossFrom = bHorizontal ? rc.top : rc.left;
+    const LONG nCrossTo = bHorizontal ? rc.bottom : rc.right;
+    const LONG nCrossEnd = nCrossTo < nCrossFrom ? nCrossFrom : nCrossTo;
+    DistributeExtent(ppItems, nCount, nStart, CSizeDistribution::Span(nStart, nEnd),
+                     [&](T* pItem, int nPos, int nSize) {
+                         const int nTo = CSizeDistribution::Advance(nPos, nSize);
+                         const RECT rcItem = bHorizontal ? RECT{nPos, nCrossFrom, nTo, nCrossEnd}
+                                                         : RECT{nCrossFrom, nPos, nCrossEnd, nTo};
+                         place(pItem, rcItem);
+                     });
+}
+
 } // namespace Quor

@@ -44,13 +44,8 @@ CLayouterCol* CColLayouter::AddColVariableWidth(float fWeight, int nMinimalWidth
 void CColLayouter::Layout(RECT rc)
 {
     _rcLastLayout = rc;
-    const RECT rcLine = rc;
-    DistributeExtent(_cols.GetItems(), _cols.GetCount(), rc.left, CSizeDistribution::Span(rc.left, rc.right),
-                     [&](CLayouterCol* pCol, int nPos, int nSize) {
-                         RECT rcCol = {nPos, rcLine.top, CSizeDistribution::Advance(nPos, nSize),
-                                       rcLine.bottom < rcLine.top ? rcLine.top : rcLine.bottom};
-                         pCol->Layout(rcCol);
-                     });
+    DistributeRect(_cols.GetItems(), _cols.GetCount(), rc, kAxisHorizontal,
+                   [](CLayouterCol* pCol, const RECT& rcCol) { pCol->Layout(rcCol); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -81,13 +76,8 @@ CLayouterRow* CRowLayouter::AddRowVariableHeight(float fWeight, int nMinimalHeig
 void CRowLayouter::Layout(RECT rc)
 {
     _rcLastLayout = rc;
-    const RECT rcLine = rc;
-    DistributeExtent(_rows.GetItems(), _rows.GetCount(), rc.top, CSizeDistribution::Span(rc.top, rc.bottom),
-                     [&](CLayouterRow* pRow, int nPos, int nSize) {
-                         RECT rcRow = {rcLine.left, nPos, rcLine.right < rcLine.left ? rcLine.left : rcLine.right,
-                                       CSizeDistribution::Advance(nPos, nSize)};
-                         pRow->Layout(rcRow);
-                     });
+    DistributeRect(_rows.GetItems(), _rows.GetCount(), rc, kAxisVertical,
+                   [](CLayouterRow* pRow, const RECT& rcRow) { pRow->Layout(rcRow); });
 }
 
 } // namespace Quor

@@ -35,6 +35,50 @@ template <class T> bool DestructItem(const void* pObject)
     return true;
 }
 
+// The walks of the four containers (column and row layouters, columns, rows): T is the
+// container's type, which the frame checks; an item of another family has no successor.
+template <class T> auto FirstItem(const char* szExport, T* pContainer) -> decltype(pContainer->First())
+{
+    typedef decltype(pContainer->First()) R;
+    return ExportCall<T>(szExport, kTrace, pContainer, static_cast<R>(NULL), [](T* p) { return p->First(); });
+}
+
+template <class T, class I> I* NextItem(const char* szExport, T* pContainer, I* pItem)
+{
+    return ExportCall<T>(szExport, kTrace, pContainer, static_cast<I*>(NULL), [&](T* p) -> I* {
+        I* pPrevious = QueryFamily<I>(pItem);
+        return pPrevious ? p->Next(pPrevious) : NULL;
+    });
+}
+
+template <class T> auto PopLastItem(const char* szExport, T* pContainer) -> decltype(pContainer->PopLast())
+{
+    typedef decltype(pContainer->PopLast()) R;
+    return ExportCall<T>(szExport, kTrace, pContainer, static_cast<R>(NULL), [](T* p) { return p->PopLast(); });
+}
+
+// The cell exports of columns and rows; the size is the cell's extent along the line.
+template <class T>
+CLayouterCell* AddFixedCell(const char* szExport, T* pLine, const wchar_t* wszName, CWnd* pWnd, int nSize)
+{
+    return ExportCall<T>(szExport, kTrace, pLine, static_cast<CLayouterCell*>(NULL), [&](T* p) -> CLayouterCell* {
+        if (!IsWindowArgument(pWnd))
+            return NULL;
+        return p->AddCellFixedDimension(wszName, pWnd, nSize);
+    });
+}
+
+template <class T>
+CLayouterCell* AddVariableCell(const char* szExport, T* pLine, const wchar_t* wszName, CWnd* pWnd, float fWeight,
+                               int nMinimalSize)
+{
+    return ExportCall<T>(szExport, kTrace, pLine, static_cast<CLayouterCell*>(NULL), [&](T* p) -> CLayouterCell* {
+        if (!IsWindowArgument(pWnd))
+            return NULL;
+        return p->AddCellVariableDimension(wszName, pWnd, fWeight, nMinimalSize);
+    });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -71,23 +115,17 @@ QUOR_API Quor::CLayouterCol* CColLayouter_AddColVariableWidth(Quor::CColLayouter
 
 QUOR_API Quor::CLayouterCol* CColLayouter_First(Quor::CColLayouter* pLayouter)
 {
-    return ExportCall<CColLayouter>(__func__, kTrace, pLayouter, static_cast<CLayouterCol*>(NULL),
-                                    [&](CColLayouter* p) { return p->First(); });
+    return FirstItem(__func__, pLayouter);
 }
 
 QUOR_API Quor::CLayouterCol* CColLayouter_Next(Quor::CColLayouter* pLayouter, Quor::CLayouterCol* pCol)
 {
-    return ExportCall<CColLayouter>(__func__, kTrace, pLayouter, static_cast<CLayouterCol*>(NULL),
-                                    [&](CColLayouter* p) -> CLayouterCol* {
-                                        CLayouterCol* pPrevious = QueryFamily<CLayouterCol>(pCol);
-                                        return pPrevious ? p->Next(pPrevious) : NULL;
-                                    });
+    return NextItem(__func__, pLayouter, pCol);
 }
 
 QUOR_API Quor::CLayouterCol* CColLayouter_PopLast(Quor::CColLayouter* pLayouter)
 {
-    return ExportCall<CColLayouter>(__func__, kTrace, pLayouter, static_cast<CLayouterCol*>(NULL),
-                                    [&](CColLayouter* p) { return p->PopLast(); });
+    return PopLastItem(__func__, pLayouter);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,23 +162,17 @@ QUOR_API Quor::CLayouterRow* CRowLayouter_AddRowVariableHeight(Quor::CRowLayoute
 
 QUOR_API Quor::CLayouterRow* CRowLayouter_First(Quor::CRowLayouter* pLayouter)
 {
-    return ExportCall<CRowLayouter>(__func__, kTrace, pLayouter, static_cast<CLayouterRow*>(NULL),
-                                    [&](CRowLayouter* p) { return p->First(); });
+    return FirstItem(__func__, pLayouter);
 }
 
 QUOR_API Quor::CLayouterRow* CRowLayouter_Next(Quor::CRowLayouter* pLayouter, Quor::CLayouterRow* pRow)
 {
-    return ExportCall<CRowLayouter>(__func__, kTrace, pLayouter, static_cast<CLayouterRow*>(NULL),
-                                    [&](CRowLayouter* p) -> CLayouterRow* {
-                                        CLayouterRow* pPrevious = QueryFamily<CLayouterRow>(pRow);
-                                        return pPrevious ? p->Next(pPrevious) : NULL;
-                                    });
+    return NextItem(__func__, pLayouter, pRow);
 }
 
 QUOR_API Quor::CLayouterRow* CRowLayouter_PopLast(Quor::CRowLayouter* pLayouter)
 {
-    return ExportCall<CRowLayouter>(__func__, kTrace, pLayouter, static_cast<CLayouterRow*>(NULL),
-                                    [&](CRowLayouter* p) { return p->PopLast(); });
+    return PopLastItem(__func__, pLayouter);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -150,24 +182,14 @@ QUOR_API Quor::CLayouterRow* CRowLayouter_PopLast(Quor::CRowLayouter* pLayouter)
 QUOR_API Quor::CLayouterCell* CLayouterCol_AddCellFixedDimension(Quor::CLayouterCol* pCol, const wchar_t* wszName,
                                                                  Quor::CWnd* pWnd, int nHeight)
 {
-    return ExportCall<CLayouterCol>(__func__, kTrace, pCol, static_cast<CLayouterCell*>(NULL),
-                                    [&](CLayouterCol* p) -> CLayouterCell* {
-                                        if (!IsWindowArgument(pWnd))
-                                            return NULL;
-                                        return p->AddCellFixedDimension(wszName, pWnd, nHeight);
-                                    });
+    return AddFixedCell(__func__, pCol, wszName, pWnd, nHeight);
 }
 
 QUOR_API Quor::CLayouterCell* CLayouterCol_AddCellVariableDimension(Quor::CLayouterCol* pCol,
                                                                     const wchar_t* wszName, Quor::CWnd* pWnd,
                                                                     float fWeight, int nMinimalHeight)
 {
-    return ExportCall<CLayouterCol>(__func__, kTrace, pCol, static_cast<CLayouterCell*>(NULL),
-                                    [&](CLayouterCol* p) -> CLayouterCell* {
-                                        if (!IsWindowArgument(pWnd))
-                                            return NULL;
-                                        return p->AddCellVariableDimension(wszName, pWnd, fWeight, nMinimalHeight);
-                                    });
+    return AddVariableCell(__func__, pCol, wszName, pWnd, fWeight, nMinimalHeight);
 }
 
 QUOR_API bool CLayouterCol_CheckType(Quor::CLayouterCol* pCol)
@@ -182,23 +204,17 @@ QUOR_API bool CLayouterCol_Destruct(Quor::CLayouterCol* pCol)
 
 QUOR_API Quor::CLayouterCell* CLayouterCol_First(Quor::CLayouterCol* pCol)
 {
-    return ExportCall<CLayouterCol>(__func__, kTrace, pCol, static_cast<CLayouterCell*>(NULL),
-                                    [&](CLayouterCol* p) { return p->First(); });
+    return FirstItem(__func__, pCol);
 }
 
 QUOR_API Quor::CLayouterCell* CLayouterCol_Next(Quor::CLayouterCol* pCol, Quor::CLayouterCell* pCell)
 {
-    return ExportCall<CLayouterCol>(__func__, kTrace, pCol, static_cast<CLayouterCell*>(NULL),
-                                    [&](CLayouterCol* p) -> CLayouterCell* {
-                                        CLayouterCell* pPrevious = QueryFamily<CLayouterCell>(pCell);
-                                        return pPrevious ? p->Next(pPrevious) : NULL;
-                                    });
+    return NextItem(__func__, pCol, pCell);
 }
 
 QUOR_API Quor::CLayouterCell* CLayouterCol_PopLast(Quor::CLayouterCol* pCol)
 {
-    return ExportCall<CLayouterCol>(__func__, kTrace, pCol, static_cast<CLayouterCell*>(NULL),
-                                    [&](CLayouterCol* p) { return p->PopLast(); });
+    return PopLastItem(__func__, pCol);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,24 +224,14 @@ QUOR_API Quor::CLayouterCell* CLayouterCol_PopLast(Quor::CLayouterCol* pCol)
 QUOR_API Quor::CLayouterCell* CLayouterRow_AddCellFixedDimension(Quor::CLayouterRow* pRow, const wchar_t* wszName,
                                                                  Quor::CWnd* pWnd, int nWidth)
 {
-    return ExportCall<CLayouterRow>(__func__, kTrace, pRow, static_cast<CLayouterCell*>(NULL),
-                                    [&](CLayouterRow* p) -> CLayouterCell* {
-                                        if (!IsWindowArgument(pWnd))
-                                            return NULL;
-                                        return p->AddCellFixedDimension(wszName, pWnd, nWidth);
-                                    });
+    return AddFixedCell(__func__, pRow, wszName, pWnd, nWidth);
 }
 
 QUOR_API Quor::CLayouterCell* CLayouterRow_AddCellVariableDimension(Quor::CLayouterRow* pRow,
                                                                     const wchar_t* wszName, Quor::CWnd* pWnd,
                                                                     float fWeight, int nMinimalWidth)
 {
-    return ExportCall<CLayouterRow>(__func__, kTrace, pRow, static_cast<CLayouterCell*>(NULL),
-                                    [&](CLayouterRow* p) -> CLayouterCell* {
-                                        if (!IsWindowArgument(pWnd))
-                                            return NULL;
-                                        return p->AddCellVariableDimension(wszName, pWnd, fWeight, nMinimalWidth);
-                                    });
+    return AddVariableCell(__func__, pRow, wszName, pWnd, fWeight, nMinimalWidth);
 }
 
 QUOR_API bool CLayouterRow_CheckType(Quor::CLayouterRow* pRow)
@@ -240,23 +246,17 @@ QUOR_API bool CLayouterRow_Destruct(Quor::CLayouterRow* pRow)
 
 QUOR_API Quor::CLayouterCell* CLayouterRow_First(Quor::CLayouterRow* pRow)
 {
-    return ExportCall<CLayouterRow>(__func__, kTrace, pRow, static_cast<CLayouterCell*>(NULL),
-                                    [&](CLayouterRow* p) { return p->First(); });
+    return FirstItem(__func__, pRow);
 }
 
 QUOR_API Quor::CLayouterCell* CLayouterRow_Next(Quor::CLayouterRow* pRow, Quor::CLayouterCell* pCell)
 {
-    return ExportCall<CLayouterRow>(__func__, kTrace, pRow, static_cast<CLayouterCell*>(NULL),
-                                    [&](CLayouterRow* p) -> CLayouterCell* {
-                                        CLayouterCell* pPrevious = QueryFamily<CLayouterCell>(pCell);
-                                        return pPrevious ? p->Next(pPrevious) : NULL;
-                                    });
+    return NextItem(__func__, pRow, pCell);
 }
 
 QUOR_API Quor::CLayouterCell* CLayouterRow_PopLast(Quor::CLayouterRow* pRow)
 {
-    return ExportCall<CLayouterRow>(__func__, kTrace, pRow, static_cast<CLayouterCell*>(NULL),
-                                    [&](CLayouterRow* p) { return p->PopLast(); });
+    return PopLastItem(__func__, pRow);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,7 +10,34 @@
 
 namespace Quor {
 
-class CLayouterCol : public CLayoutItem {
+// A column or a row: it owns its cells and shares its extent among them along its axis.
+class CLayouterLine : public CLayoutItem {
+public:
+    // New registered cells, appended; constructor exceptions pass with nothing left behind. The
+    // size is the cell's extent along the line.
+    CLayouterCell* AddCellFixedDimension(const wchar_t* wszName, CWnd* pWnd, int nSize);
+    CLayouterCell* AddCellVariableDimension(const wchar_t* wszName, CWnd* pWnd, float fWeight, int nMinimalSize);
+    CLayouterCell* First() const { return _cells.First(); }
+    CLayouterCell* Next(const CLayouterCell* pCell) const { return _cells.Next(pCell); }
+    // The caller owns the returned cell.
+    CLayouterCell* PopLast() { return _cells.PopLast(); }
+    int GetCount() const { return _cells.GetCount(); }
+    int GetCapacity() const { return _cells.GetCapacity(); }
+
+    // Shares the line's extent along its axis among the cells, which then place their windows.
+    void Layout(RECT rc);
+
+protected:
+    CLayouterLine(LayoutAxis axis, int nFixed) : CLayoutItem(nFixed), _axis(axis) {}
+    CLayouterLine(LayoutAxis axis, float fWeight, int nMinimal) : CLayoutItem(fWeight, nMinimal), _axis(axis) {}
+    ~CLayouterLine() override {}
+
+    const LayoutAxis _axis;
+    CLayoutItemArray<CLayouterCell> _cells;
+};
+
+// Cells stacked top to bottom.
+class CLayouterCol : public CLayouterLine {
 public:
     static constexpr LONG kTypeId = QUOR_TYPEID_LAYOUTERCOL;
 
@@ -30,24 +57,10 @@ public:
 
     // Takes ownership; throws CArgumentException for NULL.
     void AddCell(CLayouterCell* pCell);
-    // New registered cells, appended; constructor exceptions pass with nothing left behind.
-    CLayouterCell* AddCellFixedDimension(const wchar_t* wszName, CWnd* pWnd, int nHeight);
-    CLayouterCell* AddCellVariableDimension(const wchar_t* wszName, CWnd* pWnd, float fWeight, int nMinimalHeight);
-    CLayouterCell* First() const { return _cells.First(); }
-    CLayouterCell* Next(const CLayouterCell* pCell) const { return _cells.Next(pCell); }
-    // The caller owns the returned cell.
-    CLayouterCell* PopLast() { return _cells.PopLast(); }
-    int GetCount() const { return _cells.GetCount(); }
-    int GetCapacity() const { return _cells.GetCapacity(); }
-
-    // Shares the height among the cells, which then place their windows.
-    void Layout(RECT rc);
-
-private:
-    CLayoutItemArray<CLayouterCell> _cells;
 };
 
-class CLayouterRow : public CLayoutItem {
+// Cells placed left to right.
+class CLayouterRow : public CLayouterLine {
 public:
     static constexpr LONG kTypeId = QUOR_TYPEID_LAYOUTERROW;
 
@@ -65,19 +78,6 @@ public:
     void SetCurrentHeight(int n) { SetCurrent(n); }
 
     void AddCell(CLayouterCell* pCell);
-    CLayouterCell* AddCellFixedDimension(const wchar_t* wszName, CWnd* pWnd, int nWidth);
-    CLayouterCell* AddCellVariableDimension(const wchar_t* wszName, CWnd* pWnd, float fWeight, int nMinimalWidth);
-    CLayouterCell* First() const { return _cells.First(); }
-    CLayouterCell* Next(const CLayouterCell* pCell) const { return _cells.Next(pCell); }
-    CLayouterCell* PopLast() { return _cells.PopLast(); }
-    int GetCount() const { return _cells.GetCount(); }
-    int GetCapacity() const { return _cells.GetCapacity(); }
-
-    // Shares the width among the cells, which then place their windows.
-    void Layout(RECT rc);
-
-private:
-    CLayoutItemArray<CLayouterCell> _cells;
 };
 
 // Appends a new registered item made from args to a container: an exception of the constructor

@@ -3,36 +3,21 @@
 #include "QUOR/GDI/ColorTables.h"
 #include "QUOR/GDI/Icon.h"
 #include "tests/common/CaptureSinks.h"
+#include "tests/icons/IconTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
-#include <functional>
 #include <string>
 
 using Quor::CIcon;
 using Quor::CAllocationRegistry;
+using IconTest::ThrownText;
 
 namespace {
 
-std::wstring ThrownText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const wchar_t* wsz) {
-        return wsz;
-    }
-    return L"(nothing thrown)";
-}
-
 // The lowest icon-level check: every block made by a test is released again.
-class IconDocumentTest : public ::testing::Test {
-protected:
-    void SetUp() override { _nBlocks = CAllocationRegistry::GetBlockCount(); }
-    void TearDown() override { EXPECT_EQ(_nBlocks, CAllocationRegistry::GetBlockCount()) << "blocks leaked"; }
-    QuorTest::ConsoleCapture _console;
-    size_t _nBlocks = 0;
-};
+class IconDocumentTest : public IconTest::LeakCheckedTest {};
 
 TEST_F(IconDocumentTest, InitialIconHasTheSampleImage)
 {

@@ -16,23 +16,9 @@ using Quor::CIcon;
 
 namespace {
 
-std::wstring ThrownText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const wchar_t* wsz) {
-        return wsz;
-    }
-    return L"(nothing thrown)";
-}
-
-class IconFileTest : public ::testing::Test {
+class IconFileTest : public LeakCheckedTest {
 protected:
-    void SetUp() override { _nBlocks = CAllocationRegistry::GetBlockCount(); }
-    void TearDown() override { EXPECT_EQ(_nBlocks, CAllocationRegistry::GetBlockCount()) << "blocks leaked"; }
-    QuorTest::ConsoleCapture _console;
-    TempFolder _folder;
-    size_t _nBlocks = 0;
+    QuorTest::TempDir _folder;
 };
 
 // Fills an image's pixels, mask and palette with values depending on position and seed.

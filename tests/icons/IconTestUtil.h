@@ -1,14 +1,43 @@
-// IconTestUtil.h - fixtures of the icon tests: .ico bytes built independently of the writer,
-// temporary folders, and byte buffers that end at an inaccessible page.
+// IconTestUtil.h - fixtures of the icon tests: the leak-checking test base, .ico bytes built
+// independently of the writer, and byte buffers that end at an inaccessible page.
 #pragma once
 
+#include "QUOR/AllocationRegistry.h"
+#include "tests/common/CaptureSinks.h"
+#include "tests/common/TestFiles.h"
+
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace IconTest {
+
+// Every block made by a test is released again; the console is captured meanwhile.
+class LeakCheckedTest : public ::testing::Test {
+protected:
+    void SetUp() override { _nBlocks = Quor::CAllocationRegistry::GetBlockCount(); }
+    void TearDown() override
+    {
+        EXPECT_EQ(_nBlocks, Quor::CAllocationRegistry::GetBlockCount()) << "blocks leaked";
+    }
+    QuorTest::ConsoleCapture _console;
+    size_t _nBlocks = 0;
+};
+
+// The text f throws as const wchar_t*; "(nothing thrown)" when it returns.
+inline std::wstring ThrownText(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const wchar_t* wsz) {
+        return wsz;
+    }
+    return L"(nothing thrown)";
+}
 
 typedef std::vector<BYTE> Bytes;
 
@@ -150,68 +179,15 @@ private:
     size_t _nPage, _nData, _nSize;
 };
 
-// A fresh folder under the temporary folder, removed with its files at the end.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        wchar_t wszTemp[MAX_PATH];
-        GetTempPathW(MAX_PATH, wszTemp);
-        wchar_t wszName[64];
-        static unsigned long s_nSerial = 0;
-        swprintf(wszName, 64, L"quor_icons_%lu_%lu_%lu", GetCurrentProcessId(), (unsigned long)GetTickCount(),
-                 ++s_nSerial);
-        _strPath = std::wstring(wszTemp) + wszName;
-        CreateDirectoryW(_strPath.c_str(), NULL);
-    }
-    ~TempFolder()
-    {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((_strPath + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                    std::wstring strFile = _strPath + L"\\" + fd.cFileName;
-                    SetFileAttributesW(strFile.c_str(), FILE_ATTRIBUTE_NORMAL);
-                    DeleteFileW(strFile.c_str());
-                }
-            } while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(_strPath.c_str());
-    }
-    std::wstring File(const wchar_t* wszName) const { return _strPath + L"\\" + wszName; }
-    const std::wstring& Path() const { return _strPath; }
-
-private:
-    std::wstring _strPath;
-};
-
 inline bool WriteBytes(const std::wstring& strPath, const Bytes& b)
 {
-    HANDLE h = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD dw = 0;
-    BOOL bOk = b.empty() ? TRUE : WriteFile(h, b.data(), (DWORD)b.size(), &dw, NULL);
-    CloseHandle(h);
-    return bOk && dw == b.size();
+    return QuorTest::WriteFileBytes(strPath, b.data(), b.size());
 }
 
 inline Bytes ReadBytes(const std::wstring& strPath)
 {
-    Bytes b;
-    HANDLE h = CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return b;
-    DWORD dwSize = GetFileSize(h, NULL);
-    b.resize(dwSize);
-    DWORD dw = 0;
-    if (dwSize)
-        ReadFile(h, b.data(), dwSize, &dw, NULL);
-    b.resize(dw);
-    CloseHandle(h);
-    return b;
+    const std::string str = QuorTest::ReadFileBytes(strPath);
+    return Bytes(str.begin(), str.end());
 }
 
 } // namespace IconTest

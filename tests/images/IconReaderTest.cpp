@@ -3,6 +3,7 @@
 
 #include "QUOR/GDI/Icon.h"
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +52,11 @@ TEST(BuiltInIconsRead, FromMemoryWithTheirByteCount)
 
 TEST(BuiltInIconsRead, AsIconDocumentsFromFiles)
 {
-    wchar_t wszDir[MAX_PATH];
-    const DWORD cch = GetTempPathW(MAX_PATH, wszDir);
-    ASSERT_TRUE(cch > 0 && cch < MAX_PATH);
+    QuorTest::TempDir dir;
+    const std::wstring path = dir.File(L"builtin_doc.ico");
     for (const IconEntry& e : Icons()) {
         SCOPED_TRACE(e.szName);
-        std::wstring path = wszDir;
-        path += L"quor_builtin_doc.ico";
-        HANDLE hFile = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-        ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
-        DWORD dwWritten = 0;
-        const BOOL bWritten = WriteFile(hFile, e.pfnBytes(), (DWORD)e.pfnByteCount(), &dwWritten, NULL);
-        CloseHandle(hFile);
-        ASSERT_TRUE(bWritten);
+        ASSERT_TRUE(QuorTest::WriteFileBytes(path, e.pfnBytes(), (size_t)e.pfnByteCount()));
 
         Quor::CIcon* pIcon = CIcon_ConstructFromFile(path.c_str());
         DeleteFileW(path.c_str());

@@ -2,6 +2,8 @@
 // what the platform's own icon loader makes of them.
 #include "tests/images/ImageData.h"
 
+#include "tests/common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -196,20 +198,9 @@ void ExpectDrawnAs(HICON hIcon, const Picture& pic, const char* szHow)
     }
 }
 
-std::wstring TempIconPath(const char* szName)
-{
-    wchar_t wszDir[MAX_PATH];
-    DWORD cch = GetTempPathW(MAX_PATH, wszDir);
-    std::wstring path = (cch > 0 && cch < MAX_PATH) ? wszDir : L".\\";
-    path += L"quor_builtin_";
-    for (const char* p = szName; *p; ++p)
-        path += (wchar_t)*p;
-    path += L".ico";
-    return path;
-}
-
 TEST(BuiltInIcons, PlatformLoaderDrawsThePictures)
 {
+    QuorTest::TempDir dir;
     for (const IconEntry& e : Icons()) {
         SCOPED_TRACE(e.szName);
         const BYTE* pb = e.pfnBytes();
@@ -223,14 +214,10 @@ TEST(BuiltInIcons, PlatformLoaderDrawsThePictures)
         DestroyIcon(hFromResource);
 
         // The whole 318-byte array as a file, trailing zeros included.
-        const std::wstring path = TempIconPath(e.szName);
-        HANDLE hFile = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-        ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
-        DWORD dwWritten = 0;
-        const BOOL bWritten = WriteFile(hFile, pb, (DWORD)e.pfnByteCount(), &dwWritten, NULL);
-        CloseHandle(hFile);
-        ASSERT_TRUE(bWritten);
-        ASSERT_EQ(dwWritten, (DWORD)kIcoArrayBytes);
+        const std::string strName = e.szName;
+        const std::wstring path = dir.File(std::wstring(strName.begin(), strName.end()) + L".ico");
+        ASSERT_EQ(e.pfnByteCount(), kIcoArrayBytes);
+        ASSERT_TRUE(QuorTest::WriteFileBytes(path, pb, kIcoArrayBytes));
         HICON hFromFile = (HICON)LoadImageW(NULL, path.c_str(), IMAGE_ICON, e.nSize, e.nSize, LR_LOADFROMFILE);
         DeleteFileW(path.c_str());
         ASSERT_NE(hFromFile, (HICON)NULL);

@@ -3,6 +3,7 @@
 #include "QUOR/QUOR.h"
 
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/TestFiles.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include <vector>
 
 using Quor::WTextFile;
-using RuntimeTest::TempDir;
+using QuorTest::TempDir;
 
 namespace {
 
@@ -36,7 +37,7 @@ Lines ReadAll(const std::wstring& strPath, unsigned nBuffer)
 Lines ReadUnits(TempDir& dir, const std::wstring& strUnits, unsigned nBuffer)
 {
     std::wstring strPath = dir.File(L"text.txt");
-    RuntimeTest::WriteFileBytes(strPath, RuntimeTest::Utf16Bytes(strUnits));
+    QuorTest::WriteFileBytes(strPath, RuntimeTest::Utf16Bytes(strUnits));
     return ReadAll(strPath, nBuffer);
 }
 
@@ -147,7 +148,7 @@ TEST_F(FileTest, NulUnitsAreSkippedAndTheReaderEnds)
 TEST_F(FileTest, OddLastByteIsDropped)
 {
     std::wstring strPath = dir.File(L"odd.txt");
-    RuntimeTest::WriteFileBytes(strPath, RuntimeTest::Utf16Bytes(L"ab\r\ncd") + "e");
+    QuorTest::WriteFileBytes(strPath, RuntimeTest::Utf16Bytes(L"ab\r\ncd") + "e");
     EXPECT_EQ((Lines{L"ab", L"cd"}), ReadAll(strPath, 32));
 }
 
@@ -174,7 +175,7 @@ TEST_F(FileTest, SmallBufferIsRaisedTo32WithAWarning)
 TEST_F(FileTest, Exists)
 {
     std::wstring strFile = dir.File(L"here.txt");
-    RuntimeTest::WriteFileBytes(strFile, "x");
+    QuorTest::WriteFileBytes(strFile, "x");
     EXPECT_TRUE(CFile_Exists(strFile.c_str()));
     EXPECT_TRUE(CFile_Exists(dir.Path().c_str())); // a directory counts
     EXPECT_FALSE(CFile_Exists(dir.File(L"missing.txt").c_str()));

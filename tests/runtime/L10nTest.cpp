@@ -4,29 +4,21 @@
 #include "QUOR/TextRefMap.h"
 
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/TestFiles.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <objbase.h>
 #include <string>
 
 using Quor::CL10n;
-using RuntimeTest::TempDir;
+using QuorTest::TempDir;
+using RuntimeTest::TakeCo;
 
 namespace {
 
 const std::wstring kHeader = L"#  All 000d (cr) and 000a (nl) characters are encoded to \x2B6A (0x2b6a) and \x2B6D "
                              L"(0x2b6d). Format specifiers support numbered arguments in the form of '{n}'";
-
-std::wstring TakeCo(wchar_t* p)
-{
-    if (!p)
-        return L"<null>";
-    std::wstring s(p);
-    CoTaskMemFree(p);
-    return s;
-}
 
 std::string Catalogue(const std::wstring& strText) { return std::string("\xFF\xFE") + RuntimeTest::Utf16Bytes(strText); }
 
@@ -45,10 +37,10 @@ protected:
         CL10n::SetDefaultDirName(L"");
         CL10n_SetActiveLocaleID(127);
     }
-    std::string Pending() { return RuntimeTest::ReadFileBytes(dir.File(L"1033.pot")); }
+    std::string Pending() { return QuorTest::ReadFileBytes(dir.File(L"1033.pot")); }
     void WriteTranslation(const std::wstring& strText, const wchar_t* wszName = L"1033.po")
     {
-        ASSERT_TRUE(RuntimeTest::WriteFileBytes(dir.File(wszName), Catalogue(strText)));
+        ASSERT_TRUE(QuorTest::WriteFileBytes(dir.File(wszName), Catalogue(strText)));
     }
 };
 
@@ -102,7 +94,7 @@ TEST_F(L10nTest, CataloguesRoundTripByteForByte)
     EXPECT_NE(std::wstring::npos, strText.find(L"msgctxt \"two\x2B6A\x2B6Dlines\""));
 
     // The pending catalogue read as a translation answers every text exactly ...
-    ASSERT_TRUE(RuntimeTest::WriteFileBytes(dir.File(L"1033.po"), strPending));
+    ASSERT_TRUE(QuorTest::WriteFileBytes(dir.File(L"1033.po"), strPending));
     ASSERT_TRUE(DeleteFileW(dir.File(L"1033.pot").c_str()));
     CL10n::Clear();
     for (const Text& t : texts)
@@ -114,7 +106,7 @@ TEST_F(L10nTest, CataloguesRoundTripByteForByte)
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     EXPECT_TRUE(CL10n::WriteCatalog(h, CL10n::GetTranslationMap()));
     CloseHandle(h);
-    EXPECT_EQ(strPending, RuntimeTest::ReadFileBytes(strCopy));
+    EXPECT_EQ(strPending, QuorTest::ReadFileBytes(strCopy));
 }
 
 TEST_F(L10nTest, TranslationsAreReadFromThePoFile)

@@ -2,13 +2,14 @@
 #include "QUOR/LabourWString.h"
 
 #include "tests/common/CaptureSinks.h"
+#include "tests/runtime/RuntimeTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <objbase.h>
 #include <string>
 
 using Quor::LabourWString;
+using RuntimeTest::TakeCo;
 
 namespace {
 
@@ -20,15 +21,6 @@ std::wstring TakeGlobal(wchar_t* p)
         return L"<null>";
     std::wstring s(p);
     GlobalFree(p);
-    return s;
-}
-
-std::wstring TakeCo(wchar_t* p)
-{
-    if (!p)
-        return L"<null>";
-    std::wstring s(p);
-    CoTaskMemFree(p);
     return s;
 }
 

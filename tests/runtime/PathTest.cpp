@@ -4,27 +4,18 @@
 #include "QUOR/QUOR.h"
 
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/TestFiles.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <objbase.h>
 #include <string>
 
 using Quor::CPath;
-using RuntimeTest::TempDir;
+using QuorTest::TempDir;
+using RuntimeTest::TakeCo;
 
 namespace {
-
-// Text of a task-allocator result, freed; "<null>" for NULL.
-std::wstring TakeCo(wchar_t* p)
-{
-    if (!p)
-        return L"<null>";
-    std::wstring s(p);
-    CoTaskMemFree(p);
-    return s;
-}
 
 std::wstring TakeGlobal(wchar_t* p)
 {
@@ -124,9 +115,9 @@ TEST(PathTest, ProbeLeavesNoFileAndNeverTouchesAnExistingOne)
 
     // A file of the probe's name that is not the probe's own stays as it was.
     const std::string strKeep = "keep this";
-    ASSERT_TRUE(RuntimeTest::WriteFileBytes(dir.File(L"TEST-ACCESS.TXT"), strKeep));
+    ASSERT_TRUE(QuorTest::WriteFileBytes(dir.File(L"TEST-ACCESS.TXT"), strKeep));
     EXPECT_TRUE(CPath::ProbeDirectoryWritable(dir.Path().c_str()));
-    EXPECT_EQ(strKeep, RuntimeTest::ReadFileBytes(dir.File(L"TEST-ACCESS.TXT")));
+    EXPECT_EQ(strKeep, QuorTest::ReadFileBytes(dir.File(L"TEST-ACCESS.TXT")));
     EXPECT_EQ(1u, FileCount(dir.Path()));
 
     EXPECT_FALSE(CPath::ProbeDirectoryWritable((dir.Path() + L"\\missing").c_str()));
@@ -180,7 +171,7 @@ TEST(PathTest, PreferencesDirectoryOfACopiedProgram)
     size_t nFiles = FileCount(dir.Path());
     EXPECT_EQ(0, RuntimeTest::RunChild(strProgram, "PathChild.DISABLED_ModuleDirectory",
                                        {{L"QUOR_RUNTIME_CHILD", L"ModuleDirectory"}}));
-    EXPECT_FALSE(RuntimeTest::ReadFileBytes(dir.File(L"1033.pot")).empty());
+    EXPECT_FALSE(QuorTest::ReadFileBytes(dir.File(L"1033.pot")).empty());
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(dir.File(L"TEST-ACCESS.TXT").c_str()));
     EXPECT_EQ(nFiles + 1, FileCount(dir.Path()));
 }
@@ -191,10 +182,10 @@ TEST(PathTest, ExistingProbeFileBesideTheProgramStays)
     std::wstring strProgram = RuntimeTest::CopyProgramTo(dir.Path());
     ASSERT_FALSE(strProgram.empty());
     const std::string strKeep = "not the library's";
-    ASSERT_TRUE(RuntimeTest::WriteFileBytes(dir.File(L"TEST-ACCESS.TXT"), strKeep));
+    ASSERT_TRUE(QuorTest::WriteFileBytes(dir.File(L"TEST-ACCESS.TXT"), strKeep));
     EXPECT_EQ(0, RuntimeTest::RunChild(strProgram, "PathChild.DISABLED_ModuleDirectory",
                                        {{L"QUOR_RUNTIME_CHILD", L"ModuleDirectory"}}));
-    EXPECT_EQ(strKeep, RuntimeTest::ReadFileBytes(dir.File(L"TEST-ACCESS.TXT")));
+    EXPECT_EQ(strKeep, QuorTest::ReadFileBytes(dir.File(L"TEST-ACCESS.TXT")));
 }
 
 TEST(PathChild, DISABLED_ModuleDirectory)

@@ -1,4 +1,4 @@
-// RuntimeTestSupport.h - temporary directories, file helpers and child runs of this test program.
+// RuntimeTestSupport.h - UTF-16 bytes, task-allocator results and child runs of this test program.
 #pragma once
 
 #include <windows.h>
@@ -9,26 +9,10 @@
 
 namespace RuntimeTest {
 
-// A new, empty directory under the system's temporary directory; removed with everything in it
-// when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::wstring& Path() const { return _strPath; }
-    std::wstring File(const std::wstring& strName) const { return _strPath + L"\\" + strName; }
-
-private:
-    std::wstring _strPath;
-};
-
-std::string ReadFileBytes(const std::wstring& strPath);
-bool WriteFileBytes(const std::wstring& strPath, const std::string& strBytes);
 // UTF-16 little-endian bytes of a text.
 std::string Utf16Bytes(const std::wstring& str);
+// Text of a task-allocator result, freed; "<null>" for NULL.
+std::wstring TakeCo(wchar_t* p);
 
 // Copies this test program, QUOR.dll and the runtime DLLs into the directory; the program's path.
 std::wstring CopyProgramTo(const std::wstring& strDir);

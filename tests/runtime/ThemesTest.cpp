@@ -1,6 +1,7 @@
 #include "QUOR/QUOR.h"
 #include "QUOR/Themes.h"
 
+#include "tests/common/TestFiles.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST_F(ThemesTest, TheSystemThemeLibraryIsBoundFromTheSystemDirectory)
 // A file named like the theme library beside the program is never what gets loaded.
 TEST_F(ThemesTest, ALibraryBesideTheProgramIsNotLoaded)
 {
-    RuntimeTest::TempDir dir;
+    QuorTest::TempDir dir;
     std::wstring strProgram = RuntimeTest::CopyProgramTo(dir.Path());
     ASSERT_FALSE(strProgram.empty());
     // The stand-in: a copy of this program, which exports OpenThemeData and CloseThemeData.
