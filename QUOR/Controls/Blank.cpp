@@ -15,7 +15,7 @@ const wchar_t* const kBlankClassName = L"BlankWindow";
 namespace {
 
 // Live blanks holding a use of the window class.
-int g_nClassUses = 0;
+CWndClassUse g_classUse;
 
 HINSTANCE AppInstance()
 {
@@ -23,50 +23,9 @@ HINSTANCE AppInstance()
     return pApp ? pApp->GetHInstance() : NULL;
 }
 
-// Registers the class for the first user. A class left registered because a window outlived the
-// last object (UnregisterClassW refuses while windows exist) is taken over as it is.
-bool AcquireClass(HINSTANCE hInstance, HBRUSH hBackground, bool* pbRegistered)
-{
-    *pbRegistered = false;
-    if (g_nClassUses == 0) {
-        WNDCLASSEXW wc;
-        ZeroMemory(&wc, sizeof(wc));
-        wc.cbSize = sizeof(wc);
-        wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = CBlank::StaticBlankWindowProc;
-        wc.hInstance = hInstance;
-        wc.hCursor = ::LoadCursorW(NULL, IDC_ARROW);
-        wc.hbrBackground = hBackground;
-        wc.lpszClassName = kBlankClassName;
-        if (::RegisterClassExW(&wc) != 0) {
-            *pbRegistered = true;
-        } else {
-            WNDCLASSEXW wcFound;
-            ZeroMemory(&wcFound, sizeof(wcFound));
-            wcFound.cbSize = sizeof(wcFound);
-            if (!::GetClassInfoExW(hInstance, kBlankClassName, &wcFound) ||
-                wcFound.lpfnWndProc != CBlank::StaticBlankWindowProc)
-                return false;
-        }
-    }
-    ++g_nClassUses;
-    return true;
-}
-
-// Gives one use back; true when the last one unregistered the class.
-bool ReleaseClass()
-{
-    if (g_nClassUses <= 0)
-        return false;
-    if (--g_nClassUses != 0)
-        return false;
-    HINSTANCE hInstance = AppInstance();
-    return hInstance && ::UnregisterClassW(kBlankClassName, hInstance) != 0;
-}
-
 } // namespace
 
-int CBlank::GetClassUseCount() { return g_nClassUses; }
+int CBlank::GetClassUseCount() { return g_classUse.GetCount(); }
 
 CBlank::CBlank(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy, HBRUSH hBackground, DWORD dwStyle)
     : _pLayouter(NULL), _bClassAcquired(false)
@@ -81,8 +40,17 @@ CBlank::CBlank(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy, HBRUSH 
         throw CWinException(L"CBlank::CBlank() Instance handle to register is not valid!");
     }
 
+    WNDCLASSEXW wc;
+    ZeroMemory(&wc, sizeof(wc));
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = StaticBlankWindowProc;
+    wc.hInstance = hInstance;
+    wc.hCursor = ::LoadCursorW(NULL, IDC_ARROW);
+    wc.hbrBackground = hBackground;
+    wc.lpszClassName = kBlankClassName;
     bool bRegistered = false;
-    if (!AcquireClass(hInstance, hBackground, &bRegistered)) {
+    if (!g_classUse.Acquire(wc, &bRegistered)) {
         CConsole::WriteColoredFws(QUOR_COLOR_ERROR, L"CBlank::CBlank() Registration of WNDCLASS '%ls' failed!\n",
                                   kBlankClassName);
         throw CWinException(L"CBlank: Unable to register class!");
@@ -105,7 +73,7 @@ CBlank::CBlank(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy, HBRUSH 
         SetHWnd(hWnd);
     } catch (...) {
         _bClassAcquired = false;
-        ReleaseClass();
+        g_classUse.Release(kBlankClassName);
         if (CApp* pApp = CApp::GetInstance())
             pApp->RemoveWndFromMapHWND(this);
         throw;
@@ -125,7 +93,7 @@ CBlank::~CBlank()
     }
     if (_bClassAcquired) {
         _bClassAcquired = false;
-        if (ReleaseClass())
+        if (g_classUse.Release(kBlankClassName))
             CConsole::WriteColoredFws(QUOR_COLOR_INFORMATION,
                                       L"CBlank::CBlank() De-registration of WNDCLASS '%ls' succeeded.\n",
                                       kBlankClassName);

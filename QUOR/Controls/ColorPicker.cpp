@@ -17,53 +17,12 @@ namespace {
 const LONGLONG kMaxCells = 1 << 20;
 
 // Live pickers holding a use of the window class.
-int g_nClassUses = 0;
+CWndClassUse g_classUse;
 
 HINSTANCE AppInstance()
 {
     CApp* pApp = CApp::GetInstance();
     return pApp ? pApp->GetHInstance() : NULL;
-}
-
-// Registers the class for the first user. A class left registered because a window outlived the
-// last object (UnregisterClassW refuses while windows exist) is taken over as it is.
-bool AcquireClass(HINSTANCE hInstance, HBRUSH hBackground, bool* pbRegistered)
-{
-    *pbRegistered = false;
-    if (g_nClassUses == 0) {
-        WNDCLASSEXW wc;
-        ZeroMemory(&wc, sizeof(wc));
-        wc.cbSize = sizeof(wc);
-        wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = CColorPicker::StaticColorPickerWindowProc;
-        wc.hInstance = hInstance;
-        wc.hCursor = ::LoadCursorW(NULL, IDC_ARROW);
-        wc.hbrBackground = hBackground;
-        wc.lpszClassName = kColorPickerClassName;
-        if (::RegisterClassExW(&wc) != 0) {
-            *pbRegistered = true;
-        } else {
-            WNDCLASSEXW wcFound;
-            ZeroMemory(&wcFound, sizeof(wcFound));
-            wcFound.cbSize = sizeof(wcFound);
-            if (!::GetClassInfoExW(hInstance, kColorPickerClassName, &wcFound) ||
-                wcFound.lpfnWndProc != CColorPicker::StaticColorPickerWindowProc)
-                return false;
-        }
-    }
-    ++g_nClassUses;
-    return true;
-}
-
-// Gives one use back; true when the last one unregistered the class.
-bool ReleaseClass()
-{
-    if (g_nClassUses <= 0)
-        return false;
-    if (--g_nClassUses != 0)
-        return false;
-    HINSTANCE hInstance = AppInstance();
-    return hInstance && ::UnregisterClassW(kColorPickerClassName, hInstance) != 0;
 }
 
 // One solid line through the points, in its own pen.
@@ -126,7 +85,7 @@ int DrawColoredSunkenEdge(HDC hDC, RECT rc, UINT uEdge, UINT uFlags, COLORREF c1
     return 1;
 }
 
-int CColorPicker::GetClassUseCount() { return g_nClassUses; }
+int CColorPicker::GetClassUseCount() { return g_classUse.GetCount(); }
 
 CColorPicker::CColorPicker(HWND hWndParent, UINT uId, int x, int y, int cx, int cy, int nColumns, int nRows,
                            DWORD dwBackground, DWORD dwStyle)
@@ -166,8 +125,17 @@ CColorPicker::CColorPicker(HWND hWndParent, UINT uId, int x, int y, int cx, int 
             throw CWinException(L"CColorPicker::CColorPicker() Instance handle to register is not valid!");
         }
 
+        WNDCLASSEXW wc;
+        ZeroMemory(&wc, sizeof(wc));
+        wc.cbSize = sizeof(wc);
+        wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = StaticColorPickerWindowProc;
+        wc.hInstance = hInstance;
+        wc.hCursor = ::LoadCursorW(NULL, IDC_ARROW);
+        wc.hbrBackground = _hBackgroundBrush;
+        wc.lpszClassName = kColorPickerClassName;
         bool bRegistered = false;
-        if (!AcquireClass(hInstance, _hBackgroundBrush, &bRegistered)) {
+        if (!g_classUse.Acquire(wc, &bRegistered)) {
             CConsole::WriteColoredFws(QUOR_COLOR_ERROR,
                                       L"CColorPicker::CColorPicker() Registration of WNDCLASS '%ls' failed!\n",
                                       kColorPickerClassName);
@@ -192,7 +160,7 @@ CColorPicker::CColorPicker(HWND hWndParent, UINT uId, int x, int y, int cx, int 
     } catch (...) {
         if (_bClassAcquired) {
             _bClassAcquired = false;
-            ReleaseClass();
+            g_classUse.Release(kColorPickerClassName);
         }
         ReleaseResources();
         if (CApp* pApp = CApp::GetInstance())
@@ -210,7 +178,7 @@ CColorPicker::~CColorPicker()
 {
     if (_bClassAcquired) {
         _bClassAcquired = false;
-        if (ReleaseClass())
+        if (g_classUse.Release(kColorPickerClassName))
             CConsole::WriteColoredFws(QUOR_COLOR_INFORMATION,
                                       L":CColorPicker::~CColorPicker() De-registration of WNDCLASS '%ls' succeeded.\n",
                                       kColorPickerClassName);

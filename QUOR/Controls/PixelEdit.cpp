@@ -17,7 +17,7 @@ const wchar_t* const kPixelEditClassName = L"PixelEditWindow";
 namespace {
 
 // Use count of the window class: live pixel editors that acquired it.
-int g_nClassUse = 0;
+CWndClassUse g_classUse;
 
 const COLORREF kLightMarkerColor = RGB(192, 182, 182);
 const COLORREF kDarkMarkerColor = RGB(64, 64, 64);
@@ -67,44 +67,7 @@ private:
 
 } // namespace
 
-int CPixelEdit::GetClassUseCount() { return g_nClassUse; }
-
-namespace {
-
-// Registers the class for the first user. A class left registered because windows of it outlived
-// the last editor (UnregisterClassW refuses then) is taken over. False when registration failed.
-bool AcquireClass(const WNDCLASSEXW& wc, bool* pbRegistered)
-{
-    *pbRegistered = false;
-    if (g_nClassUse == 0) {
-        WNDCLASSEXW existing;
-        ZeroMemory(&existing, sizeof(existing));
-        existing.cbSize = sizeof(existing);
-        const bool bLeftOver = ::GetClassInfoExW(wc.hInstance, wc.lpszClassName, &existing) &&
-                               existing.lpfnWndProc == wc.lpfnWndProc;
-        if (!bLeftOver) {
-            if (::RegisterClassExW(&wc) == 0)
-                return false;
-            *pbRegistered = true;
-        }
-    }
-    ++g_nClassUse;
-    return true;
-}
-
-// Gives one use back; true when it was the last one.
-bool ReleaseClass()
-{
-    if (g_nClassUse <= 0)
-        return false;
-    if (--g_nClassUse != 0)
-        return false;
-    if (HINSTANCE hInstance = AppInstance())
-        ::UnregisterClassW(kPixelEditClassName, hInstance);
-    return true;
-}
-
-} // namespace
+int CPixelEdit::GetClassUseCount() { return g_classUse.GetCount(); }
 
 CPixelEdit::CPixelEdit(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy, DWORD dwStyle)
     : _bEditable(true), _lZoom(4), _ptSelectionOrigin{0, 0}, _ptSelectionTerminus{0, 0}, _hLightMarkerPen(NULL),
@@ -139,7 +102,7 @@ CPixelEdit::CPixelEdit(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy,
         wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
         wc.lpszClassName = kPixelEditClassName;
         bool bRegistered = false;
-        if (!AcquireClass(wc, &bRegistered)) {
+        if (!g_classUse.Acquire(wc, &bRegistered)) {
             CConsole::WriteColoredFws(QUOR_COLOR_ERROR,
                                       L"CPixelEdit::CPixelEdit() Registration of WNDCLASS '%ls' failed!\n",
                                       kPixelEditClassName);
@@ -164,7 +127,7 @@ CPixelEdit::CPixelEdit(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy,
     } catch (...) {
         DeletePens();
         if (_bClassAcquired) {
-            ReleaseClass();
+            g_classUse.Release(kPixelEditClassName);
             _bClassAcquired = false;
         }
         if (CApp* pApp = CApp::GetInstance())
@@ -185,7 +148,10 @@ CPixelEdit::~CPixelEdit()
     DeletePens();
     if (_bClassAcquired) {
         _bClassAcquired = false;
-        if (ReleaseClass() && AppInstance())
+        // The line follows the attempt to unregister, whatever UnregisterClassW answered.
+        bool bLastUse = false;
+        g_classUse.Release(kPixelEditClassName, &bLastUse);
+        if (bLastUse)
             CConsole::WriteColoredFws(QUOR_COLOR_INFORMATION,
                                       L"CPixelEdit::~CPixelEdit() De-registration of WNDCLASS '%ls' succeeded.\n",
                                       kPixelEditClassName);
@@ -443,20 +409,10 @@ LRESULT CPixelEdit::PixelEditWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
 LRESULT CALLBACK CPixelEdit::StaticPixelEditWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     try {
-        CPixelEdit* pEdit = NULL;
-        if (CApp* pApp = CApp::GetInstance()) {
-            CWnd* pWnd = pApp->GetWndFromMapHWND(hWnd);
-            if (!pWnd) {
-                // Only a pixel editor still waiting for its window is bound here; a window that
-                // outlived its object must not capture another window's object.
-                CWnd* pPending = pApp->GetPendingWnd();
-                if (pPending && pPending->GetTypeId() == QUOR_TYPEID_PIXELEDIT && !pPending->GetHWnd() &&
-                    pApp->AddWndToMapHWND(hWnd, pPending))
-                    pWnd = pPending;
-            }
-            if (pWnd && pWnd->GetTypeId() == QUOR_TYPEID_PIXELEDIT)
-                pEdit = static_cast<CPixelEdit*>(pWnd);
-        }
+        // Only a pixel editor waiting for its window is bound here.
+        CWnd* pWnd = BindWindow(hWnd, QUOR_TYPEID_PIXELEDIT);
+        CPixelEdit* pEdit =
+            pWnd && pWnd->GetTypeId() == QUOR_TYPEID_PIXELEDIT ? static_cast<CPixelEdit*>(pWnd) : NULL;
         if (!pEdit)
             return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
         return pEdit->PixelEditWindowProc(hWnd, uMsg, wParam, lParam);

@@ -101,6 +101,32 @@ wchar_t* RunFileDialog(bool bSave, HWND hWndOwner, const wchar_t* wszTitle, cons
     return wszResult;
 }
 
+// One CreateBoundWindow call: its object and the window it is making, which is the first window
+// the system announces (HCBT_CREATEWND) after the call began. Nested calls form a stack.
+struct CreationRecord {
+    CWnd* pWnd;
+    HWND hWndCreating;
+    CreationRecord* pOuter;
+};
+
+CreationRecord* g_pCreation = NULL;
+
+LRESULT CALLBACK CreationHookProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HCBT_CREATEWND && g_pCreation && !g_pCreation->hWndCreating)
+        g_pCreation->hWndCreating = (HWND)wParam;
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+// The record of the innermost CreateBoundWindow call of the object, or NULL.
+const CreationRecord* FindCreation(const CWnd* pWnd)
+{
+    for (const CreationRecord* p = g_pCreation; p; p = p->pOuter)
+        if (p->pWnd == pWnd)
+            return p;
+    return NULL;
+}
+
 } // namespace
 
 UINT GetWindowCreatedMessage()
@@ -170,22 +196,46 @@ unsigned int MaxUInt(unsigned int a, unsigned int b) { return a > b ? a : b; }
 // CWndClassUse
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// True when the class of wc's name is registered for wc's instance with wc's window procedure:
+// a class left over after UnregisterClassW was refused while windows of it existed.
+bool IsLeftOverClass(const WNDCLASSEXW& wc)
+{
+    if (!wc.lpszClassName)
+        return false;
+    WNDCLASSEXW found;
+    ZeroMemory(&found, sizeof(found));
+    found.cbSize = sizeof(found);
+    return ::GetClassInfoExW(wc.hInstance, wc.lpszClassName, &found) && found.lpfnWndProc == wc.lpfnWndProc;
+}
+
+} // namespace
+
 bool CWndClassUse::Acquire(const WNDCLASSEXW& wc, bool* pbRegistered)
 {
     if (pbRegistered)
         *pbRegistered = false;
     if (_nCount == 0) {
-        if (::RegisterClassExW(&wc) == 0)
-            return false;
-        if (pbRegistered)
-            *pbRegistered = true;
+        if (::RegisterClassExW(&wc) != 0) {
+            if (pbRegistered)
+                *pbRegistered = true;
+        } else {
+            const DWORD dwError = ::GetLastError();
+            if (!IsLeftOverClass(wc)) {
+                ::SetLastError(dwError);
+                return false;
+            }
+        }
     }
     ++_nCount;
     return true;
 }
 
-bool CWndClassUse::Release(const wchar_t* wszClassName)
+bool CWndClassUse::Release(const wchar_t* wszClassName, bool* pbLastUse)
 {
+    if (pbLastUse)
+        *pbLastUse = false;
     if (_nCount <= 0)
         return false;
     --_nCount;
@@ -194,6 +244,8 @@ bool CWndClassUse::Release(const wchar_t* wszClassName)
     CApp* pApp = CApp::GetInstance();
     if (!pApp || !pApp->GetHInstance() || !wszClassName)
         return false;
+    if (pbLastUse)
+        *pbLastUse = true;
     return ::UnregisterClassW(wszClassName, pApp->GetHInstance()) != 0;
 }
 
@@ -201,25 +253,29 @@ bool CWndClassUse::Release(const wchar_t* wszClassName)
 // CWnd
 // ---------------------------------------------------------------------------------------------
 
-CWnd::CWnd() : _hFont(NULL), _hWndParent(NULL), _nMinWidth(1), _nMinHeight(1), _pfnPrependet(NULL), _hWndReleased(NULL)
+CWnd::CWnd()
+    : _hFont(NULL), _hWndParent(NULL), _nMinWidth(1), _nMinHeight(1), _pfnPrependet(NULL), _hWndReleased(NULL),
+      _hWndBound(NULL), _bHandleReleased(false)
 {
     _hHandle = NULL;
 }
 
 CWnd::~CWnd()
 {
+    // A subclass that released the handle has written its own destruction line.
+    const bool bLineWritten = _bHandleReleased;
+    ReleaseHWnd();
     HWND hWndHeld = GetReleasedHWnd();
-    if (CApp* pApp = CApp::GetInstance())
-        pApp->RemoveWndFromMapHWND(this);
     if (_hFont) {
-        HWND hWndFont = GetHWnd() ? GetHWnd() : hWndHeld;
-        if (hWndFont && ::IsWindow(hWndFont))
-            ::SendMessageW(hWndFont, WM_SETFONT, 0, TRUE);
+        if (hWndHeld && ::IsWindow(hWndHeld))
+            ::SendMessageW(hWndHeld, WM_SETFONT, 0, TRUE);
         ::DeleteObject(_hFont);
         _hFont = NULL;
     }
-    CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION, L"CWnd::~CWnd() Destruction of window with 'hWnd' %d succeeded.\n",
-                             (int)(INT_PTR)hWndHeld);
+    if (!bLineWritten)
+        CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION,
+                                 L"CWnd::~CWnd() Destruction of window with 'hWnd' %d succeeded.\n",
+                                 (int)(INT_PTR)hWndHeld);
 }
 
 void CWnd::ReleaseHWnd()
@@ -229,6 +285,7 @@ void CWnd::ReleaseHWnd()
     if (_hHandle)
         _hWndReleased = (HWND)_hHandle;
     _hHandle = NULL;
+    _bHandleReleased = true;
 }
 
 wchar_t* CWnd::GetText()
@@ -435,18 +492,32 @@ wchar_t* CWnd::GetCoFileSaveAsDialog(HWND hWndOwner, const wchar_t* wszTitle, co
                          dwFlags);
 }
 
-CWnd* CWnd::BindWindow(HWND hWnd)
+CWnd* CWnd::BindWindow(HWND hWnd, LONG nPendingTypeId)
 {
     CApp* pApp = CApp::GetInstance();
-    if (!pApp)
+    if (!pApp || !hWnd)
         return NULL;
     CWnd* pWnd = pApp->GetWndFromMapHWND(hWnd);
     if (pWnd)
         return pWnd;
-    pWnd = pApp->GetPendingWnd();
-    if (pWnd)
-        pApp->AddWndToMapHWND(hWnd, pWnd);
-    return pWnd;
+    CWnd* pPending = pApp->GetPendingWnd();
+    if (!pPending || (nPendingTypeId != 0 && pPending->GetTypeId() != nPendingTypeId))
+        return NULL;
+    // The pending object belongs to the one window its creator is making; an unmapped window
+    // asking now (one whose object is gone, receiving a message during this creation) must not
+    // take it over. CreateBoundWindow knows that window; for other creators the object is bound
+    // once, to the first window asking.
+    const CreationRecord* pCreation = FindCreation(pPending);
+    if (pCreation && pCreation->hWndCreating) {
+        if (pCreation->hWndCreating != hWnd)
+            return NULL;
+    } else if (pPending->_hWndBound && pApp->GetWndFromMapHWND(pPending->_hWndBound) == pPending) {
+        return NULL;
+    }
+    if (!pApp->AddWndToMapHWND(hWnd, pPending))
+        return NULL;
+    pPending->_hWndBound = hWnd;
+    return pPending;
 }
 
 LRESULT CWnd::NeutralResult(UINT uMsg)
@@ -479,9 +550,17 @@ HWND CWnd::CreateBoundWindow(DWORD dwExStyle, const wchar_t* wszClassName, const
     CWnd* pPrevious = pApp ? pApp->GetPendingWnd() : NULL;
     if (pApp)
         pApp->SetPendingWnd(this);
+    // A new creation: the window announced first is the one this object binds to.
+    _hWndBound = NULL;
+    CreationRecord record = {this, NULL, g_pCreation};
+    g_pCreation = &record;
+    HHOOK hHook = ::SetWindowsHookExW(WH_CBT, CreationHookProc, NULL, ::GetCurrentThreadId());
     HWND hWnd = ::CreateWindowExW(dwExStyle, wszClassName, wszTitle, dwStyle, x, y, cx, cy, hWndParent, hMenu,
                                   hInstance, pParam);
     DWORD dwError = ::GetLastError();
+    if (hHook)
+        ::UnhookWindowsHookEx(hHook);
+    g_pCreation = record.pOuter;
     if (pApp)
         pApp->SetPendingWnd(pPrevious);
     if (CExceptionSlot::HasPending()) {

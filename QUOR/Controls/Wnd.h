@@ -47,18 +47,22 @@ unsigned int MaxUInt(unsigned int a, unsigned int b);
 
 // Use count of one library window class: the first user registers the class, the last one
 // unregisters it. Each object counts only the use it acquired itself, so an object that never
-// registered (or failed to) cannot drive the count below zero.
+// registered (or failed to) cannot drive the count below zero. A class left registered because
+// windows of it outlived the last use (UnregisterClassW refuses then) is taken over by the next
+// first user.
 class CWndClassUse {
 public:
     CWndClassUse() : _nCount(0) {}
     int GetCount() const { return _nCount; }
 
-    // Registers the class when the count is 0; adds one use unless the registration failed.
-    // *pbRegistered tells whether this call registered the class. False on a failed registration.
+    // Adds one use. The first use registers the class, or takes over the class of that name still
+    // registered for wc.hInstance with wc.lpfnWndProc. *pbRegistered tells whether this call
+    // registered the class. False, and no use counted, when neither worked (GetLastError is the
+    // registration's).
     bool Acquire(const WNDCLASSEXW& wc, bool* pbRegistered);
     // Gives one use back. When it was the last and the application object knows an instance,
-    // unregisters the class; true when UnregisterClassW succeeded.
-    bool Release(const wchar_t* wszClassName);
+    // unregisters the class and sets *pbLastUse; true when UnregisterClassW succeeded.
+    bool Release(const wchar_t* wszClassName, bool* pbLastUse = NULL);
 
 private:
     int _nCount;
@@ -145,8 +149,11 @@ public:
                                           int nFilterIndex, DWORD dwFlags);
 
     // Binding of a handle to its object: the object in the application's window map, else the
-    // pending window (entered into the map), else NULL.
-    static CWnd* BindWindow(HWND hWnd);
+    // pending window (entered into the map), else NULL. The pending window is bound only to the
+    // window its CreateBoundWindow call is making (other creators: once, to the first window
+    // asking); another unmapped window, one whose object is gone, gets no object. With
+    // nPendingTypeId other than 0 only a pending window of that type id is bound.
+    static CWnd* BindWindow(HWND hWnd, LONG nPendingTypeId = 0);
 
     // Window procedure for classes dispatched by CWnd::WindowProc. Catches every exception at
     // the system boundary (kept for the caller of the system call) and answers the message's
@@ -157,9 +164,10 @@ public:
     static LRESULT NeutralResult(UINT uMsg);
 
 protected:
-    // Creates the window bound to this object: pending window set around CreateWindowExW, an
-    // exception kept during creation rethrown afterwards (a window made all the same is
-    // destroyed first). Returns the handle; does not store it.
+    // Creates the window bound to this object: pending window set around CreateWindowExW (a
+    // thread CBT hook tells which window the call is making), an exception kept during creation
+    // rethrown afterwards (a window made all the same is destroyed first). Returns the handle;
+    // does not store it.
     HWND CreateBoundWindow(DWORD dwExStyle, const wchar_t* wszClassName, const wchar_t* wszTitle, DWORD dwStyle,
                            int x, int y, int cx, int cy, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                            void* pParam);
@@ -167,7 +175,9 @@ protected:
     void SetHWnd(HWND hWnd) { _hHandle = hWnd; }
     void SetParentHWnd(HWND hWndParent) { _hWndParent = hWndParent; }
     // Leaves the window map, keeps the handle for the destruction line and clears the handle
-    // field. Subclass destructors call it.
+    // field. A subclass destructor calls it and writes its own destruction line; the CWnd
+    // destructor then writes none. Without it the CWnd destructor releases the handle itself and
+    // writes the generic line.
     void ReleaseHWnd();
     // The handle held when destruction began (kept by ReleaseHWnd), else the current one.
     HWND GetReleasedHWnd() const { return _hWndReleased ? _hWndReleased : (HWND)_hHandle; }
@@ -178,6 +188,12 @@ protected:
     int _nMinHeight;
     WNDPROCPREPENDET _pfnPrependet;
     HWND _hWndReleased;
+
+private:
+    // The window BindWindow bound this object to during its latest creation.
+    HWND _hWndBound;
+    // Set by ReleaseHWnd: the subclass destructor writes the destruction line.
+    bool _bHandleReleased;
 };
 
 // The window operations accept every window class.

@@ -462,6 +462,8 @@ TEST_F(ButtonTest, DestroyedWindowLeavesTheWindowMap)
     std::wstring strLine = L"CButton::~CButton() Destruction of window with 'hWnd' " +
                            std::to_wstring((int)(INT_PTR)hWnd) + L" succeeded.\n";
     EXPECT_NE(cap.Text().find(strLine), std::wstring::npos);
+    // The button's line is the only destruction line.
+    EXPECT_EQ(cap.Text().find(L"Destruction of window"), cap.Text().rfind(L"Destruction of window")) << cap.Text();
 }
 
 TEST_F(ButtonTest, MouseMoveMakesTheButtonHotOnceAndLeavingEndsIt)

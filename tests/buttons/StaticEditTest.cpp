@@ -38,6 +38,13 @@ std::wstring Line(const wchar_t* wszPrefix, HWND hWnd, const wchar_t* wszSuffix)
     return std::wstring(wszPrefix) + std::to_wstring((int)(INT_PTR)hWnd) + wszSuffix;
 }
 
+// A destroyed object writes exactly one destruction line: its class's own.
+void ExpectOnlyDestructionLine(const std::wstring& strText, const std::wstring& strLine)
+{
+    EXPECT_NE(strText.find(strLine), std::wstring::npos) << strText;
+    EXPECT_EQ(strText.find(L"Destruction of window"), strText.rfind(L"Destruction of window")) << strText;
+}
+
 class StaticTest : public ControlsFixture {
 protected:
     CStatic* Label() { return Keep(CStatic_ConstructLabel(Parent(), (HMENU)1, 0, 0, 80, 20, 0)); }
@@ -196,8 +203,8 @@ TEST_F(StaticTest, BitmapsHandedOverAreDeletedOnReplaceAndDestroySharedOnesNever
     _objects.clear();
     CWnd_Destruct(AsWnd(p));
     EXPECT_FALSE(IsBitmapAlive(hOwnedB));
-    EXPECT_NE(cap.Text().find(Line(L"CStatic::~CStatic() Destruction of window with 'hWnd' ", hWnd, L" succeeded.\n")),
-              std::wstring::npos);
+    ExpectOnlyDestructionLine(cap.Text(),
+                              Line(L"CStatic::~CStatic() Destruction of window with 'hWnd' ", hWnd, L" succeeded.\n"));
 
     // Destroying the object while the window lives takes the bitmap back; a shared one stays.
     CStatic* pSecond = BitmapStatic();
@@ -263,8 +270,8 @@ TEST_F(StaticTest, EditIsAMultiLineFieldWhoseTextGoesThroughTheWindowExports)
     cap.Clear();
     ::DestroyWindow(hWnd);
     CWnd_Destruct(AsWnd(p));
-    EXPECT_NE(cap.Text().find(Line(L"CEdit::~CEdit() Destruction of window with 'hWnd' ", hWnd, L" succeeded.\n")),
-              std::wstring::npos);
+    ExpectOnlyDestructionLine(cap.Text(),
+                              Line(L"CEdit::~CEdit() Destruction of window with 'hWnd' ", hWnd, L" succeeded.\n"));
 }
 
 TEST_F(StaticTest, ProgressBarIsOfTheStaticFamilyAndKeepsItsRangeAndPosition)
@@ -305,9 +312,8 @@ TEST_F(StaticTest, ProgressBarIsOfTheStaticFamilyAndKeepsItsRangeAndPosition)
     ::DestroyWindow(hWnd);
     cap.Clear();
     CWnd_Destruct(AsWnd(p));
-    EXPECT_NE(cap.Text().find(Line(L"CProgressBar::~CProgressBar() Destruction of window with 'hWnd' ", hWnd,
-                                   L" succeeded.\n")),
-              std::wstring::npos);
+    ExpectOnlyDestructionLine(
+        cap.Text(), Line(L"CProgressBar::~CProgressBar() Destruction of window with 'hWnd' ", hWnd, L" succeeded.\n"));
 }
 
 TEST_F(StaticTest, ExportsRefuseNullAndForeignObjectsAndOnlyEditTraces)

@@ -143,6 +143,7 @@ TEST_F(BlankTest, ClassBackgroundComesFromTheRegisteringBlank)
     EXPECT_EQ(CountOf(cap.TextIn(0x07), L"CBlank::CBlank() De-registration of WNDCLASS 'BlankWindow' succeeded.\n"),
               1u);
     EXPECT_EQ(CountOf(cap.TextIn(0x07), L"CBlank::CBlank()  Destruction of window with 'hWnd' "), 2u);
+    EXPECT_EQ(CountOf(cap.Text(), L"Destruction of window with 'hWnd' "), 2u) << "one line per blank";
 
     // Registered again by the next first blank, now with the button face.
     CBlank* pPlane2 = CBlank_ConstructPlane(m_parent.GetHWnd(), (HMENU)3, 0, 0, 60, 60, 0);

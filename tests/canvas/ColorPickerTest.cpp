@@ -341,6 +341,13 @@ TEST_F(ColorPickerTest, ClassRegisteredOnceAndBrushesReleased)
     EXPECT_NE(strInfo.find(L":CColorPicker::~CColorPicker() De-registration of WNDCLASS 'ColorPickerWindow' "
                            L"succeeded.\n"),
               std::wstring::npos);
+    // One destruction line per picker, its own.
+    size_t nLines = 0;
+    for (size_t i = strInfo.find(L"Destruction of window"); i != std::wstring::npos;
+         i = strInfo.find(L"Destruction of window", i + 1))
+        ++nLines;
+    EXPECT_EQ(nLines, 3u);
+    EXPECT_EQ(strInfo.find(L"CWnd::~CWnd()"), std::wstring::npos);
 }
 
 TEST_F(ColorPickerTest, ConstructionFailuresLeaveNothingBehind)

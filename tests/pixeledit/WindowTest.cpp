@@ -105,6 +105,11 @@ TEST(PixelEditClass, RegisteredByFirstEditorAndUnregisteredByLast)
     EXPECT_NE(console.TextIn(0x07).find(
                   L"CPixelEdit::~CPixelEdit() De-registration of WNDCLASS 'PixelEditWindow' succeeded.\n"),
               std::wstring::npos);
+    // One destruction line per editor, its own.
+    const std::wstring strGone = console.Text();
+    const std::wstring strLine = L"CPixelEdit::~CPixelEdit() Destruction of window with 'hWnd' ";
+    EXPECT_NE(strGone.find(strLine), strGone.rfind(strLine));
+    EXPECT_EQ(strGone.find(L"CWnd::~CWnd()"), std::wstring::npos);
     EXPECT_EQ(Quor::CAllocationRegistry::GetObjectCount(), nObjects);
 
     // A third editor registers the class again.

@@ -21,6 +21,7 @@ using WindowsTest::PumpUntil;
 namespace {
 
 const UINT kThrowMessage = WM_APP + 7;
+const UINT kPokeMessage = WM_APP + 8;
 
 UINT g_uSwallow = 0;       // message the hook answers false
 std::vector<UINT> g_hooked; // messages the hook saw
@@ -51,12 +52,22 @@ public:
         }
         _wszClass = s_strClass.c_str();
     }
+    // Writes no destruction line of its own: the CWnd part releases the handle and writes it.
     ~CProbeWnd() override
     {
         if (GetHWnd() && ::IsWindow(GetHWnd()))
             ::DestroyWindow(GetHWnd());
-        ReleaseHWnd();
     }
+
+    // A system control made for this object the way the control classes make theirs.
+    HWND CreateStaticChild(HWND hWndParent)
+    {
+        return CreateBoundWindow(0, L"STATIC", L"", WS_CHILD, 0, 0, 20, 10, hWndParent, NULL,
+                                 ::GetModuleHandleW(NULL), NULL);
+    }
+
+    // Lets go of the window without destroying it, as a program deleting the object would.
+    void Abandon() { SetHWnd(NULL); }
 
     // The creator's steps: bind, create, store the handle, post "UWM_WINDOWCREATED".
     HWND Create()
@@ -73,6 +84,8 @@ public:
     LRESULT OnCreate(HWND, WPARAM, LPARAM) override
     {
         calls.push_back(WM_CREATE);
+        if (hWndPokeOnCreate)
+            ::SendMessageW(hWndPokeOnCreate, kPokeMessage, 0, 0);
         if (bThrowOnCreate)
             throw Quor::CArgumentException(L"thrown in OnCreate", 0);
         return nCreateResult;
@@ -98,6 +111,8 @@ public:
     {
         if (uMsg == kThrowMessage)
             throw Quor::CArgumentException(L"thrown while dispatching", 0);
+        if (uMsg == kPokeMessage)
+            calls.push_back(kPokeMessage);
         if (uMsg == WM_MEASUREITEM)
             ++nDefaultMeasure;
         if (uMsg == WM_SETFONT)
@@ -115,6 +130,7 @@ public:
     int nDefaultMeasure = 0;
     HFONT hLastFont = NULL;
     HWND hWndAtWindowCreated = NULL;
+    HWND hWndPokeOnCreate = NULL; // window OnCreate sends kPokeMessage to
 
 private:
     const wchar_t* _wszClass;
@@ -228,6 +244,102 @@ TEST_F(WndDispatch, ExceptionsInHandlersReachTheCallerOfTheSystemCall)
     ::SendMessageW(hWnd, kThrowMessage, 0, 0);
     EXPECT_TRUE(Quor::CExceptionSlot::HasPending());
     EXPECT_THROW(Quor::CExceptionSlot::RethrowPending(), Quor::CArgumentException);
+}
+
+TEST_F(WndDispatch, WindowOutlivingItsObjectDoesNotCaptureTheObjectBeingCreated)
+{
+    Quor::CApp* pApp = Quor::CApp::GetInstance();
+    CProbeWnd* pGone = new CProbeWnd();
+    HWND hStale = pGone->Create();
+    ASSERT_NE(hStale, (HWND)NULL);
+    pGone->Abandon();
+    delete pGone;
+    ASSERT_TRUE(::IsWindow(hStale));
+    EXPECT_EQ(pApp->GetWndFromMapHWND(hStale), (Quor::CWnd*)NULL);
+
+    // The stale window gets a message while the next object's window is being created.
+    CProbeWnd wnd;
+    wnd.hWndPokeOnCreate = hStale;
+    HWND hWnd = wnd.Create();
+    ASSERT_NE(hWnd, (HWND)NULL);
+    EXPECT_FALSE(Contains(wnd.calls, kPokeMessage));
+    EXPECT_EQ(pApp->GetWndFromMapHWND(hWnd), &wnd);
+    EXPECT_EQ(pApp->GetWndFromMapHWND(hStale), (Quor::CWnd*)NULL);
+
+    // Outside a creation it reaches only the default procedure as well.
+    ::SendMessageW(hStale, kPokeMessage, 0, 0);
+    EXPECT_FALSE(Contains(wnd.calls, kPokeMessage));
+
+    // A system control whose window never binds: its creation notifies the stale parent, which
+    // stays unbound.
+    CProbeWnd control;
+    HWND hChild = control.CreateStaticChild(hStale);
+    ASSERT_NE(hChild, (HWND)NULL);
+    EXPECT_EQ(pApp->GetWndFromMapHWND(hStale), (Quor::CWnd*)NULL);
+    ::DestroyWindow(hStale);
+
+    // The object binds again when its creator makes another window.
+    wnd.hWndPokeOnCreate = NULL;
+    ::DestroyWindow(hWnd);
+    HWND hAgain = wnd.Create();
+    ASSERT_NE(hAgain, (HWND)NULL);
+    EXPECT_EQ(pApp->GetWndFromMapHWND(hAgain), &wnd);
+}
+
+TEST(WndClassUse, ClassLeftRegisteredByLiveWindowsIsTakenOverAndCountedOnce)
+{
+    struct Procs {
+        static LRESULT CALLBACK Own(HWND h, UINT u, WPARAM w, LPARAM l) { return ::DefWindowProcW(h, u, w, l); }
+        static LRESULT CALLBACK Other(HWND h, UINT u, WPARAM w, LPARAM l) { return ::DefWindowProcW(h, u, w, l); }
+    };
+    const HINSTANCE hInstance = Quor::CApp::GetInstance()->GetHInstance();
+    const std::wstring strClass = WindowsTest::UniqueClassName(L"QuorClassUse");
+    const wchar_t* wszClass = strClass.c_str();
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = Procs::Own;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = wszClass;
+    WNDCLASSEXW info = {};
+    info.cbSize = sizeof(info);
+
+    Quor::CWndClassUse use;
+    bool bRegistered = false;
+    bool bLastUse = false;
+    ASSERT_TRUE(use.Acquire(wc, &bRegistered));
+    EXPECT_TRUE(bRegistered);
+    HWND hWnd = ::CreateWindowExW(0, wszClass, L"", WS_OVERLAPPED, 0, 0, 20, 20, NULL, NULL, hInstance, NULL);
+    ASSERT_NE(hWnd, (HWND)NULL);
+    // The last use goes while a window of the class lives: UnregisterClassW refuses.
+    EXPECT_FALSE(use.Release(wszClass, &bLastUse));
+    EXPECT_TRUE(bLastUse);
+    EXPECT_EQ(use.GetCount(), 0);
+    EXPECT_TRUE(::GetClassInfoExW(hInstance, wszClass, &info));
+
+    // The next first user takes the class over; each use counts once.
+    EXPECT_TRUE(use.Acquire(wc, &bRegistered));
+    EXPECT_FALSE(bRegistered);
+    EXPECT_TRUE(use.Acquire(wc, &bRegistered));
+    EXPECT_FALSE(bRegistered);
+    EXPECT_EQ(use.GetCount(), 2);
+    EXPECT_FALSE(use.Release(wszClass, &bLastUse));
+    EXPECT_FALSE(bLastUse);
+    ::DestroyWindow(hWnd);
+    EXPECT_TRUE(use.Release(wszClass, &bLastUse));
+    EXPECT_TRUE(bLastUse);
+    EXPECT_FALSE(::GetClassInfoExW(hInstance, wszClass, &info));
+    EXPECT_FALSE(use.Release(wszClass, &bLastUse));
+    EXPECT_FALSE(bLastUse);
+    EXPECT_EQ(use.GetCount(), 0);
+
+    // A class of that name with another procedure is not taken over.
+    WNDCLASSEXW wcOther = wc;
+    wcOther.lpfnWndProc = Procs::Other;
+    ASSERT_NE(::RegisterClassExW(&wcOther), 0);
+    EXPECT_FALSE(use.Acquire(wc, &bRegistered));
+    EXPECT_FALSE(bRegistered);
+    EXPECT_EQ(use.GetCount(), 0);
+    EXPECT_TRUE(::UnregisterClassW(wszClass, hInstance));
 }
 
 TEST_F(WndDispatch, HookIsReplacedAndRemoved)
