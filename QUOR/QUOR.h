@@ -94,6 +94,15 @@ typedef struct tagNMPIXELEDIT {
     LONG lColumn;
     LONG lRow;
 } NMPIXELEDIT, *LPNMPIXELEDIT;
+
+// Record of one owner-drawn menu item, kept as the item's dwItemData. A zeroed GlobalAlloc block
+// entered into the allocation registry; the owner frame frees it when it is destroyed.
+typedef struct tagMENUITEMDATA {
+    HMENU hMenu;         // the menu the item belongs to (its label is read from here)
+    HICON hIcon;         // drawn in the check-mark column, NULL for none
+    HICON hIconDisabled; // drawn instead while the item is greyed, NULL for none
+    int nLabelWidth;     // widest label width of the popup when the item was first drawn, 0 until then
+} MENUITEMDATA, *LPMENUITEMDATA;
 // [end section: window records]
 
 // ---------------------------------------------------------------------------------------------
@@ -485,6 +494,71 @@ QUOR_API bool CDialog_SetFont(Quor::CDialog* pDialog, const wchar_t* wszFace, in
 // [end section: windows]
 
 // [section: menus and bars]
+// Bars and menus of the main frame. The frame owns its menu bar, tool bar or re bar, status bar and
+// the bitmaps, icons and records handed to its menus' items.
+QUOR_API Quor::CReBar* CMainFrame_GetReBar(Quor::CMainFrame* pFrame);
+QUOR_API Quor::CStatusBar* CMainFrame_GetStatusBar(Quor::CMainFrame* pFrame);
+QUOR_API Quor::CToolBar* CMainFrame_GetToolBar(Quor::CMainFrame* pFrame);
+QUOR_API HWND CMainFrame_HToolBar(Quor::CMainFrame* pFrame);
+QUOR_API Quor::CMenuBar* CMainFrame_MenuBar(Quor::CMainFrame* pFrame);
+QUOR_API bool CMainFrame_MenuBarApplyForHwnd(Quor::CMainFrame* pFrame, HWND hWnd);
+// A 13 x 13 check-mark bitmap of the icon on the menu colour, owned by the caller.
+QUOR_API HBITMAP CMainFrame_PrepareMenuItemBitmapFromIcon(Quor::CMainFrame* pFrame, HICON hIcon, int nInsetX,
+                                                          int nInsetY);
+QUOR_API Quor::CReBar* CMainFrame_ReBarCreateAndRegister(Quor::CMainFrame* pFrame, HWND hWndParent, UINT uKey,
+                                                         int nBitmapSize, WORD wCount);
+QUOR_API Quor::CStatusBar* CMainFrame_StatusBarCreateAndRegister(Quor::CMainFrame* pFrame, HWND hWndParent, UINT uId,
+                                                                 int nParts, float* pfFractions);
+QUOR_API Quor::CToolBar* CMainFrame_ToolBarCreateAndRegister(Quor::CMainFrame* pFrame, HWND hWndParent, UINT uId,
+                                                             int nBitmapSize, WORD wCount);
+
+// Popup menus of the menu bar. Item ids are command ids.
+QUOR_API bool CMenu_AppendMenuEntry(Quor::CMenu* pMenu, UINT uId, const wchar_t* wszText);
+QUOR_API bool CMenu_AppendMenuPopup(Quor::CMenu* pMenu, HMENU hSubMenu, const wchar_t* wszText);
+QUOR_API bool CMenu_AppendMenuSeparator(Quor::CMenu* pMenu);
+QUOR_API bool CMenu_CheckMenuItem(Quor::CMenu* pMenu, UINT uId, bool bCheck);
+QUOR_API bool CMenu_CheckType(Quor::CMenu* pMenu);
+QUOR_API Quor::CMenu* CMenu_Construct(Quor::CMainFrame* pOwner);
+QUOR_API bool CMenu_Destruct(Quor::CMenu* pMenu);
+QUOR_API int CMenu_EnableMenuItem(Quor::CMenu* pMenu, UINT uId, UINT uFlags);
+QUOR_API HMENU CMenu_GetHMenu(Quor::CMenu* pMenu);
+QUOR_API bool CMenu_ModifyMenuEntryToOwnerdraw(Quor::CMenu* pMenu, UINT uId);
+QUOR_API bool CMenu_SetMenuItemBitmaps(Quor::CMenu* pMenu, UINT uId, HBITMAP hUnchecked, HBITMAP hChecked);
+QUOR_API bool CMenu_SetMenuItemIcon(Quor::CMenu* pMenu, UINT uId, HICON hNormal, HICON hDisabled);
+
+// The frame's menu bar (made by the frame, owned by it).
+QUOR_API bool CMenuBar_AppendEntry(Quor::CMenuBar* pMenuBar, UINT uId, const wchar_t* wszText);
+QUOR_API bool CMenuBar_AppendMenu(Quor::CMenuBar* pMenuBar, HMENU hPopup, const wchar_t* wszText);
+QUOR_API bool CMenuBar_CheckType(Quor::CMenuBar* pMenuBar);
+QUOR_API Quor::CMenuBar* CMenuBar_Construct(Quor::CMainFrame* pFrame);
+QUOR_API bool CMenuBar_DestructWeak(Quor::CMenuBar* pMenuBar);
+QUOR_API int CMenuBar_EnableMenuItem(Quor::CMenuBar* pMenuBar, UINT uId, UINT uFlags);
+QUOR_API HMENU CMenuBar_GetHMenuBar(Quor::CMenuBar* pMenuBar);
+
+// Context menus, tracked at a screen position; the object owns its menu.
+QUOR_API bool CShortcutMenu_AppendMenuEntry(Quor::CShortcutMenu* pMenu, UINT uId, const wchar_t* wszText);
+QUOR_API bool CShortcutMenu_AppendMenuPopup(Quor::CShortcutMenu* pMenu, HMENU hSubMenu, const wchar_t* wszText);
+QUOR_API bool CShortcutMenu_AppendMenuSeparator(Quor::CShortcutMenu* pMenu);
+QUOR_API bool CShortcutMenu_CheckMenuItem(Quor::CShortcutMenu* pMenu, UINT uId, bool bCheck);
+QUOR_API bool CShortcutMenu_CheckType(Quor::CShortcutMenu* pMenu);
+QUOR_API Quor::CShortcutMenu* CShortcutMenu_CreateShortcutMenu(Quor::CMainFrame* pReceiver);
+QUOR_API bool CShortcutMenu_Destruct(Quor::CShortcutMenu* pMenu);
+QUOR_API int CShortcutMenu_EnableMenuItem(Quor::CShortcutMenu* pMenu, UINT uId, UINT uFlags);
+QUOR_API HMENU CShortcutMenu_GetHShortcutMenu(Quor::CShortcutMenu* pMenu);
+QUOR_API int CShortcutMenu_Track(Quor::CShortcutMenu* pMenu, UINT uFlags, int x, int y);
+
+// Tool bar, re bar and status bar (made and owned by the frame).
+QUOR_API int CToolBar_AddButton(Quor::CToolBar* pToolBar, HBITMAP hImage, HBITMAP hMask, int nCommandId, BYTE bState,
+                                BYTE bStyle, int nSpare, bool bSeparator, bool bAutosize);
+QUOR_API void CToolBar_CheckButton(Quor::CToolBar* pToolBar, int nCommandId, bool bChecked);
+QUOR_API void CToolBar_EnableButton(Quor::CToolBar* pToolBar, int nCommandId, bool bEnabled);
+QUOR_API void CToolBar_SetButtonToolTip(Quor::CToolBar* pToolBar, UINT uCommandId, const wchar_t* wszText);
+QUOR_API HWND CToolBar_Show(Quor::CToolBar* pToolBar);
+QUOR_API Quor::CToolBar* CReBar_GetFistToolBar(Quor::CReBar* pReBar);
+QUOR_API HWND CReBar_Show(Quor::CReBar* pReBar);
+QUOR_API wchar_t* CStatusBar_GetCoText(Quor::CStatusBar* pStatusBar, int nPart);
+QUOR_API wchar_t* CStatusBar_GetText(Quor::CStatusBar* pStatusBar, int nPart);
+QUOR_API void CStatusBar_SetText(Quor::CStatusBar* pStatusBar, WPARAM wPart, const wchar_t* wszText);
 // [end section: menus and bars]
 
 // [section: controls]

@@ -3,6 +3,11 @@
 #include "QUOR/AllocationRegistry.h"
 #include "QUOR/App.h"
 #include "QUOR/Console.h"
+#include "QUOR/Controls/Menu.h"
+#include "QUOR/Controls/MenuItemDraw.h"
+#include "QUOR/Controls/ReBar.h"
+#include "QUOR/Controls/StatusBar.h"
+#include "QUOR/Controls/ToolBar.h"
 #include "QUOR/Exception.h"
 #include "QUOR/ExceptionSlot.h"
 #include "QUOR/Layouter/Layouter.h"
@@ -11,6 +16,7 @@
 
 #include <cwchar>
 #include <deque>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -38,6 +44,23 @@ void FreeGlobal(void* p)
     }
 }
 
+// Unregisters and deletes an owned object and clears the field.
+template <class T> void DeleteOwned(T*& p)
+{
+    if (p) {
+        CAllocationRegistry::UnregisterRecentFree(p, __FILE__, __LINE__);
+        delete p;
+        p = NULL;
+    }
+}
+
+// Adds a value to an ownership list unless it is NULL or already there.
+template <class T> void KeepOnce(std::vector<T>& list, T value)
+{
+    if (value && std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
+}
+
 } // namespace
 
 void AddDestructible(CDestructible* pDestructible) { g_destructibles[g_nDestructibleRotation].push_back(pDestructible); }
@@ -63,7 +86,9 @@ size_t GetPendingDestructibleCount()
 
 CMainFrame::CMainFrame(int nBackground)
     : _wszClassName(NULL), _szClassName(NULL), _bSystemBrush(CWnd::IsSysColor(nBackground)), _hbrBackground(NULL),
-      _hMenuFontNormal(NULL), _hAccel(NULL), _pLayouter(NULL), _pMainContent(NULL), _bHoldsClassUse(false)
+      _hMenuFontNormal(NULL), _hAccel(NULL), _pLayouter(NULL), _pMainContent(NULL), _bHoldsClassUse(false),
+      _pMenuBar(NULL), _pStatusBar(NULL), _pToolBar(NULL), _pReBar(NULL), _hLastPopup(NULL), _uWidestLabel(0),
+      _uWidestAccelerator(0)
 {
     if (_bSystemBrush)
         _hbrBackground = ::GetSysColorBrush(nBackground);
@@ -77,6 +102,19 @@ CMainFrame::~CMainFrame()
         ::DestroyAcceleratorTable(_hAccel);
         _hAccel = NULL;
     }
+    DeleteOwned(_pToolBar);
+    DeleteOwned(_pReBar);
+    DeleteOwned(_pStatusBar);
+    DeleteOwned(_pMenuBar);
+    for (HBITMAP hBitmap : _menuItemBitmaps)
+        ::DeleteObject(hBitmap);
+    _menuItemBitmaps.clear();
+    for (HICON hIcon : _menuItemIcons)
+        ::DestroyIcon(hIcon);
+    _menuItemIcons.clear();
+    for (MENUITEMDATA* pData : _menuItemData)
+        FreeMenuItemData(pData);
+    _menuItemData.clear();
     if (_pLayouter) {
         CAllocationRegistry::UnregisterRecentFree(_pLayouter, __FILE__, __LINE__);
         delete _pLayouter;
@@ -295,6 +333,7 @@ LRESULT CMainFrame::MainFrameWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
     case WM_CLOSE: OnClose(hWnd, wParam, lParam); break;
     case WM_DRAWITEM: OnDrawItem(hWnd, wParam, lParam); break;
     case WM_MEASUREITEM: OnMeasureItem(hWnd, wParam, lParam); break;
+    case WM_INITMENUPOPUP: OnInitMenuPopup((HMENU)wParam); break;
     default: break;
     }
     return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
@@ -321,8 +360,10 @@ LRESULT CMainFrame::OnSize(HWND hWnd, WPARAM wParam, LPARAM lParam)
         return 0;
     }
 
-    // Heights of the status bar, the tool bar and the re bar, none of which this frame holds yet.
-    int nStatus = 0, nTool = 0, nReBar = 0;
+    // The bars place themselves first; what they take is left out of the layout.
+    int nStatus = PlaceBar(_pStatusBar, wParam, lParam);
+    int nTool = PlaceBar(_pToolBar, wParam, lParam);
+    int nReBar = PlaceBar(_pReBar, wParam, lParam);
     int nGap = nTool > 0 ? 2 : 0;
     int nTopUsed = nTool + nGap + nReBar;
 
@@ -342,6 +383,85 @@ LRESULT CMainFrame::OnSize(HWND hWnd, WPARAM wParam, LPARAM lParam)
     }
     return 0;
 }
+
+int CMainFrame::PlaceBar(CWnd* pBar, WPARAM wParam, LPARAM lParam)
+{
+    if (!pBar || !pBar->GetHWnd())
+        return 0;
+    ::SendMessageW(pBar->GetHWnd(), WM_SIZE, wParam, lParam);
+    CExceptionSlot::RethrowPending();
+    RECT rc = pBar->GetClientRect();
+    return rc.bottom - rc.top > 0 ? rc.bottom - rc.top : 0;
+}
+
+CMenuBar* CMainFrame::MenuBarCreateAndRegister()
+{
+    if (_pMenuBar)
+        throw CNotSupportedException(L"CMainFrame::MenuBarCreateAndRegister() A menu bar already exists!");
+    CMenuBar* pMenuBar = new CMenuBar(CMenuBar::GetFrameAccessKey());
+    _pMenuBar = pMenuBar;
+    CAllocationRegistry::RegisterRecentAlloc(pMenuBar, __FILE__, __LINE__);
+    return pMenuBar;
+}
+
+CToolBar* CMainFrame::ToolBarCreateAndRegister(HWND hWndParent, UINT uId, int nBitmapSize, WORD wCount)
+{
+    if (_pToolBar || _pReBar)
+        throw CNotSupportedException(L"CMainFrame::ToolBarCreateAndRegister() A tool bar/re bar already exists!");
+    CToolBar* pToolBar = new CToolBar(hWndParent, uId, (UINT)nBitmapSize, wCount);
+    _pToolBar = pToolBar;
+    CAllocationRegistry::RegisterRecentAlloc(pToolBar, __FILE__, __LINE__);
+    return pToolBar;
+}
+
+CReBar* CMainFrame::ReBarCreateAndRegister(HWND hWndParent, UINT uKey, int nBitmapSize, WORD wCount)
+{
+    if (_pToolBar || _pReBar)
+        throw CNotSupportedException(L"CMainFrame::ReBarCreateAndRegister() A tool bar/re bar already exists!");
+    CReBar* pReBar = new CReBar(hWndParent, uKey, (UINT)nBitmapSize, wCount);
+    _pReBar = pReBar;
+    CAllocationRegistry::RegisterRecentAlloc(pReBar, __FILE__, __LINE__);
+    return pReBar;
+}
+
+CStatusBar* CMainFrame::StatusBarCreateAndRegister(HWND hWndParent)
+{
+    if (_pStatusBar)
+        throw CNotSupportedException(L"CMainFrame::StatusBarCreateAndRegister() A status bar already exists!");
+    CStatusBar* pStatusBar = new CStatusBar(hWndParent);
+    _pStatusBar = pStatusBar;
+    CAllocationRegistry::RegisterRecentAlloc(pStatusBar, __FILE__, __LINE__);
+    return pStatusBar;
+}
+
+CStatusBar* CMainFrame::StatusBarCreateAndRegister(HWND hWndParent, UINT uId, int nParts, const float* pfFractions)
+{
+    CStatusBar* pStatusBar = StatusBarCreateAndRegister(hWndParent);
+    try {
+        pStatusBar->Create(uId, nParts, pfFractions);
+    } catch (...) {
+        // A status bar without a window would block every later attempt.
+        DeleteOwned(_pStatusBar);
+        throw;
+    }
+    return pStatusBar;
+}
+
+bool CMainFrame::MenuBarApplyForHwnd(HWND hWnd)
+{
+    if (!_pMenuBar || _pMenuBar->IsApplied())
+        return false;
+    BOOL bResult = ::SetMenu(hWnd, _pMenuBar->GetHMenuBar());
+    _pMenuBar->SetApplied();
+    CExceptionSlot::RethrowPending();
+    return bResult == 1;
+}
+
+void CMainFrame::AddMenuItemBitmap(HBITMAP hBitmap) { KeepOnce(_menuItemBitmaps, hBitmap); }
+
+void CMainFrame::AddMenuItemIcon(HICON hIcon) { KeepOnce(_menuItemIcons, hIcon); }
+
+void CMainFrame::AddMenuItemData(MENUITEMDATA* pData) { KeepOnce(_menuItemData, pData); }
 
 LRESULT CMainFrame::OnPaint(HWND hWnd, CPaintContext* pContext)
 {
@@ -505,3 +625,73 @@ QUOR_API HWND CMainFrame_Show(CMainFrame* pFrame, const wchar_t* wszClassName, c
 }
 
 QUOR_API void CMainFrame_Sleep(DWORD dwMilliseconds) { ::Sleep(dwMilliseconds); }
+
+// Bars and menus of the frame.
+
+QUOR_API Quor::CReBar* CMainFrame_GetReBar(CMainFrame* pFrame)
+{
+    return ExportCall<CMainFrame>(__func__, kTraceNone, pFrame, (Quor::CReBar*)NULL,
+                                  [&](CMainFrame* p) { return p->GetReBar(); });
+}
+
+QUOR_API Quor::CStatusBar* CMainFrame_GetStatusBar(CMainFrame* pFrame)
+{
+    return ExportCall<CMainFrame>(__func__, kTraceNone, pFrame, (Quor::CStatusBar*)NULL,
+                                  [&](CMainFrame* p) { return p->GetStatusBar(); });
+}
+
+QUOR_API Quor::CToolBar* CMainFrame_GetToolBar(CMainFrame* pFrame)
+{
+    return ExportCall<CMainFrame>(__func__, kTraceNone, pFrame, (Quor::CToolBar*)NULL,
+                                  [&](CMainFrame* p) { return p->GetToolBar(); });
+}
+
+QUOR_API HWND CMainFrame_HToolBar(CMainFrame* pFrame)
+{
+    return ExportCall<CMainFrame>(__func__, kTraceNone, pFrame, (HWND)NULL, [&](CMainFrame* p) {
+        return p->GetToolBar() ? p->GetToolBar()->GetHWnd() : (HWND)NULL;
+    });
+}
+
+QUOR_API Quor::CMenuBar* CMainFrame_MenuBar(CMainFrame* pFrame)
+{
+    return ExportCall<CMainFrame>(__func__, kTraceNone, pFrame, (Quor::CMenuBar*)NULL,
+                                  [&](CMainFrame* p) { return p->GetMenuBar(); });
+}
+
+QUOR_API bool CMainFrame_MenuBarApplyForHwnd(CMainFrame* pFrame, HWND hWnd)
+{
+    return ExportCall<CMainFrame>(__func__, kTraceNone, pFrame, false,
+                                  [&](CMainFrame* p) { return p->MenuBarApplyForHwnd(hWnd); });
+}
+
+QUOR_API HBITMAP CMainFrame_PrepareMenuItemBitmapFromIcon(CMainFrame* pFrame, HICON hIcon, int nInsetX, int nInsetY)
+{
+    return ExportCall<CMainFrame>(__func__, kTraceNone, pFrame, (HBITMAP)NULL, [&](CMainFrame* p) {
+        return Quor::PrepareMenuItemBitmapFromIcon(p->GetHWnd(), hIcon, nInsetX, nInsetY);
+    });
+}
+
+QUOR_API Quor::CReBar* CMainFrame_ReBarCreateAndRegister(CMainFrame* pFrame, HWND hWndParent, UINT uKey,
+                                                         int nBitmapSize, WORD wCount)
+{
+    return ExportCall<CMainFrame>(__func__, kTraceNone, pFrame, (Quor::CReBar*)NULL, [&](CMainFrame* p) {
+        return p->ReBarCreateAndRegister(hWndParent, uKey, nBitmapSize, wCount);
+    });
+}
+
+QUOR_API Quor::CStatusBar* CMainFrame_StatusBarCreateAndRegister(CMainFrame* pFrame, HWND hWndParent, UINT uId,
+                                                                 int nParts, float* pfFractions)
+{
+    return ExportCall<CMainFrame>(__func__, kTraceNone, pFrame, (Quor::CStatusBar*)NULL, [&](CMainFrame* p) {
+        return p->StatusBarCreateAndRegister(hWndParent, uId, nParts, pfFractions);
+    });
+}
+
+QUOR_API Quor::CToolBar* CMainFrame_ToolBarCreateAndRegister(CMainFrame* pFrame, HWND hWndParent, UINT uId,
+                                                             int nBitmapSize, WORD wCount)
+{
+    return ExportCall<CMainFrame>(__func__, kTraceNone, pFrame, (Quor::CToolBar*)NULL, [&](CMainFrame* p) {
+        return p->ToolBarCreateAndRegister(hWndParent, uId, nBitmapSize, wCount);
+    });
+}

@@ -6,9 +6,15 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace Quor {
 
 class CLayouter;
+class CMenuBar;
+class CReBar;
+class CStatusBar;
+class CToolBar;
 
 // Appends an object to the current deferred-destruction queue; it is deleted by the third sweep
 // after it was added.
@@ -46,6 +52,40 @@ public:
     CLayouter* GetLayouter() const { return _pLayouter; }
     CWnd* GetMainContent() const { return _pMainContent; }
 
+    // The frame's one menu bar, status bar and tool bar or re bar: made, kept and owned by the
+    // frame. A second one of a kind (or a tool bar beside a re bar) throws CNotSupportedException
+    // and keeps the existing bar; exceptions of the bars' constructors reach the caller.
+    CMenuBar* MenuBarCreateAndRegister();
+    CToolBar* ToolBarCreateAndRegister(HWND hWndParent, UINT uId, int nBitmapSize, WORD wCount);
+    CReBar* ReBarCreateAndRegister(HWND hWndParent, UINT uKey, int nBitmapSize, WORD wCount);
+    CStatusBar* StatusBarCreateAndRegister(HWND hWndParent);
+    // Makes the status bar and its window in one step; a failed window creation leaves the frame
+    // without a status bar.
+    CStatusBar* StatusBarCreateAndRegister(HWND hWndParent, UINT uId, int nParts, const float* pfFractions);
+    CMenuBar* GetMenuBar() const { return _pMenuBar; }
+    CStatusBar* GetStatusBar() const { return _pStatusBar; }
+    CToolBar* GetToolBar() const { return _pToolBar; }
+    CReBar* GetReBar() const { return _pReBar; }
+    // Attaches the menu bar to the window once; true when SetMenu succeeded.
+    bool MenuBarApplyForHwnd(HWND hWnd);
+
+    // Resources of owner-drawn menu items handed to the frame; each is kept once, NULL ignored.
+    void AddMenuItemBitmap(HBITMAP hBitmap);
+    void AddMenuItemIcon(HICON hIcon);
+    void AddMenuItemData(MENUITEMDATA* pData);
+    const std::vector<HBITMAP>& GetMenuItemBitmaps() const { return _menuItemBitmaps; }
+    const std::vector<HICON>& GetMenuItemIcons() const { return _menuItemIcons; }
+    const std::vector<MENUITEMDATA*>& GetMenuItemData() const { return _menuItemData; }
+
+    // Owner-drawn menus: prepares a popup before it opens, measures and draws its items.
+    void OnInitMenuPopup(HMENU hPopup);
+    LRESULT OnMeasureItem(HWND hWnd, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnDrawItem(HWND hWnd, WPARAM wParam, LPARAM lParam) override;
+    HMENU GetLastPopup() const { return _hLastPopup; }
+    unsigned int GetWidestLabel() const { return _uWidestLabel; }
+    unsigned int GetWidestAccelerator() const { return _uWidestAccelerator; }
+    HFONT GetMenuFont() const { return _hMenuFontNormal; }
+
     HBRUSH GetBackgroundBrush() const { return _hbrBackground; }
     bool IsSystemBrush() const { return _bSystemBrush; }
     const wchar_t* GetWndClassName() const { return _wszClassName; }
@@ -82,6 +122,22 @@ protected:
     CWnd* _pMainContent;
     // Whether this frame holds one use of its window class.
     bool _bHoldsClassUse;
+    CMenuBar* _pMenuBar;
+    CStatusBar* _pStatusBar;
+    CToolBar* _pToolBar;
+    CReBar* _pReBar;
+    std::vector<HBITMAP> _menuItemBitmaps;
+    std::vector<HICON> _menuItemIcons;
+    std::vector<MENUITEMDATA*> _menuItemData;
+    HMENU _hLastPopup;
+    unsigned int _uWidestLabel;
+    unsigned int _uWidestAccelerator;
+
+private:
+    // Makes the menu font from the system's non-client metrics when the frame has none.
+    void EnsureMenuFont();
+    // Height of a bar's client area after it placed itself for the frame's new size.
+    static int PlaceBar(CWnd* pBar, WPARAM wParam, LPARAM lParam);
 };
 
 } // namespace Quor

@@ -1,0 +1,89 @@
+// MenusTestSupport.h - a shown (hidden) frame, solid icons, memory device contexts and the
+// choice of the themed or plain drawing path for the menu and bar tests.
+#pragma once
+
+#include "QUOR/QUOR.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace MenusTest {
+
+// Calls the function every period on this thread while alive, also from inside modal loops
+// (a thread timer); bounds the time a test can wait in one.
+class CThreadTicker {
+public:
+    CThreadTicker(UINT uPeriodMs, std::function<void()> fnTick);
+    ~CThreadTicker();
+    CThreadTicker(const CThreadTicker&) = delete;
+    CThreadTicker& operator=(const CThreadTicker&) = delete;
+    DWORD GetElapsedMs() const { return ::GetTickCount() - _dwStart; }
+
+private:
+    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD);
+    UINT_PTR _uTimer;
+    DWORD _dwStart;
+    std::function<void()> _fnTick;
+};
+
+// Dispatches whatever is waiting, for about the given time.
+void PumpFor(DWORD dwMs);
+
+// The frame's hook forwards to this function (NULL lets every message through).
+extern std::function<bool(HWND, UINT, WPARAM, LPARAM)> g_fnFrameHook;
+
+// A library frame with a hidden window of a class unique to the test run.
+class CTestFrame {
+public:
+    explicit CTestFrame(int cx = 600, int cy = 400);
+    ~CTestFrame();
+    CTestFrame(const CTestFrame&) = delete;
+    CTestFrame& operator=(const CTestFrame&) = delete;
+    Quor::CMainFrame* Get() const { return _pFrame; }
+    HWND GetHWnd() const { return _hWnd; }
+    // Destroys the window (the objects stay until the frame is destructed).
+    void DestroyWindow();
+
+private:
+    Quor::CMainFrame* _pFrame;
+    HWND _hWnd;
+};
+
+// An icon of one opaque colour; a border of nBorder pixels is transparent.
+HICON CreateSolidIcon(COLORREF crColor, int nSize = 13, int nBorder = 0);
+
+// A 32-bit DIB section selected into a memory device context; pixels readable directly.
+class CPixelSurface {
+public:
+    CPixelSurface(int cx, int cy, COLORREF crFill);
+    ~CPixelSurface();
+    CPixelSurface(const CPixelSurface&) = delete;
+    CPixelSurface& operator=(const CPixelSurface&) = delete;
+    HDC GetHDC() const { return _hDC; }
+    COLORREF Pixel(int x, int y) const;
+    int Width() const { return _cx; }
+    int Height() const { return _cy; }
+
+private:
+    int _cx;
+    int _cy;
+    HDC _hDC;
+    HBITMAP _hBitmap;
+    HGDIOBJ _hOld;
+    DWORD* _pBits;
+};
+
+// Pins the drawing path of owner-drawn menus for its lifetime: the themed one (theme library
+// loaded, the given system version) or the plain one (no theme library, a system before 6.0).
+class CDrawingPath {
+public:
+    enum Path { kPlain, kThemed };
+    CDrawingPath(Path path, DWORD dwMajor = 6, DWORD dwMinor = 1);
+    ~CDrawingPath();
+    CDrawingPath(const CDrawingPath&) = delete;
+    CDrawingPath& operator=(const CDrawingPath&) = delete;
+};
+
+} // namespace MenusTest
