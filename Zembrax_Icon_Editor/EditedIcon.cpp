@@ -1,0 +1,44 @@
+// EditedIcon.cpp - the icon being edited.
+#include "Zembrax_Icon_Editor/EditedIcon.h"
+
+CEditedIcon::CEditedIcon(Quor::CIcon* pIconImp, int nActiveImageIndex)
+    : Quor_Wrapper::CIcon(pIconImp), _nActiveImageIndex(nActiveImageIndex), _nActiveColorIndex(0), _bDrawOpaque(true)
+{
+}
+
+CEditedIcon::~CEditedIcon()
+{
+    try {
+        DestructUnique();
+    } catch (const wchar_t* wszText) {
+        Quor_Wrapper::CConsole::WriteError(wszText);
+    }
+}
+
+int CEditedIcon::SetActiveImageIndex(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= GetImageCount())
+        return -1;
+    _nActiveImageIndex = nIndex;
+    return nIndex;
+}
+
+int CEditedIcon::GetActiveImageWidth()
+{
+    ICONIMAGE* pImage = GetImage(_nActiveImageIndex);
+    return pImage ? (int)pImage->iiHeader.biWidth : 0;
+}
+
+int CEditedIcon::GetActiveImageHeight()
+{
+    ICONIMAGE* pImage = GetImage(_nActiveImageIndex);
+    return pImage ? (int)pImage->iiHeader.biHeight : 0;
+}
+
+int CEditedIcon::InsertImage(int nPosition, int nWidth, int nHeight, WORD wColorCount)
+{
+    int nIndex = InsertSampleImage(nPosition, (int)wColorCount, nWidth, nHeight);
+    if (nIndex >= 0 && nIndex <= _nActiveImageIndex)
+        _nActiveImageIndex++;
+    return nIndex;
+}

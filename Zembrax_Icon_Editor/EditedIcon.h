@@ -1,0 +1,30 @@
+// EditedIcon.h - the icon being edited, with its active image and active colour.
+#pragma once
+
+#include <windows.h>
+
+#include "Quor_Wrapper/QuorIconAPI.h"
+
+class CEditedIcon : public Quor_Wrapper::CIcon {
+public:
+    // Adopts the library icon (throws a wide text for NULL or a non-icon) and owns it.
+    CEditedIcon(Quor::CIcon* pIconImp, int nActiveImageIndex);
+    ~CEditedIcon();
+
+    int GetActiveImageIndex() const { return _nActiveImageIndex; }
+    // The index when it names an image of the icon, else -1 and no change.
+    int SetActiveImageIndex(int nIndex);
+    int GetActiveImageWidth();
+    int GetActiveImageHeight();
+    int GetActiveColorIndex() const { return _nActiveColorIndex; }
+    void SetActiveColorIndex(int nIndex) { _nActiveColorIndex = nIndex; }
+    bool GetDrawOpaque() const { return _bDrawOpaque; }
+    void SetDrawOpaque(bool bOpaque) { _bDrawOpaque = bOpaque; }
+    // Inserts a sample image; answers its index or -1. The same image stays active.
+    int InsertImage(int nPosition, int nWidth, int nHeight, WORD wColorCount);
+
+private:
+    int _nActiveImageIndex;
+    int _nActiveColorIndex;
+    bool _bDrawOpaque;
+};

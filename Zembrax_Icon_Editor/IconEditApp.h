@@ -1,0 +1,31 @@
+// IconEditApp.h - the editor's application object.
+#pragma once
+
+#include <windows.h>
+
+namespace Quor_Wrapper {
+class CWinApp;
+}
+
+class CIconEditMainFrame;
+
+class CIconEditApplication {
+public:
+    // Creates the library application object and the main frame; throws a wide text on failure.
+    CIconEditApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance);
+    ~CIconEditApplication();
+    CIconEditApplication(const CIconEditApplication&) = delete;
+    CIconEditApplication& operator=(const CIconEditApplication&) = delete;
+
+    // Exit code of the main frame's run, -1 without a frame. The command line is not used.
+    int Run(LPCWSTR wszCommandLine, int nCmdShow);
+    CIconEditMainFrame* GetMainFrame() const { return _pMainFrame; }
+    HINSTANCE GetHInstance() const;
+
+private:
+    Quor_Wrapper::CWinApp* _pWinApp;
+    CIconEditMainFrame* _pMainFrame;
+};
+
+// The one application object while the entry point runs; NULL otherwise.
+extern CIconEditApplication* g_pIconEditApplication;

@@ -1,0 +1,292 @@
+// IconEditCommands.cpp - the menu, accelerator and tool-bar commands of the main frame.
+#include "Zembrax_Icon_Editor/IconEditMainFrame.h"
+
+#include <commctrl.h>
+
+#include "Quor_Wrapper/QuorIconAPI.h"
+#include "Quor_Wrapper/QuorMenuAPI.h"
+#include "Quor_Wrapper/QuorWindowAPI.h"
+#include "Zembrax_Icon_Editor/EditedIcon.h"
+#include "Zembrax_Icon_Editor/EditorText.h"
+
+using Quor_Wrapper::String;
+
+namespace {
+
+const WPARAM kAccelerator = 0x10000;
+
+} // namespace
+
+void CIconEditMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    switch (wParam) {
+    case IDC_NEW:
+        OnNew();
+        break;
+    case IDC_OPEN:
+    case kAccelerator + IDC_OPEN:
+        OnOpen();
+        break;
+    case IDC_SAVE:
+    case kAccelerator + IDC_SAVE:
+    case kAccelerator + IDC_SAVE_AS:
+    case IDC_SAVE_AS:
+        OnSave(wParam);
+        break;
+    case IDC_QUIT:
+    case kAccelerator + IDC_QUIT:
+        OnQuit();
+        break;
+    case IDC_REDO:
+    case kAccelerator + IDC_REDO:
+        OnRedo();
+        break;
+    case IDC_UNDO:
+    case kAccelerator + IDC_UNDO:
+        OnUndo();
+        break;
+    case IDC_COPY:
+    case kAccelerator + IDC_COPY:
+        OnCopy();
+        break;
+    case IDC_PASTE:
+    case kAccelerator + IDC_PASTE:
+        OnPaste();
+        break;
+    case IDC_ZOOM_IN:
+    case kAccelerator + IDC_ZOOM_IN:
+        OnZoomIn();
+        break;
+    case IDC_ZOOM_OUT:
+    case kAccelerator + IDC_ZOOM_OUT:
+        OnZoomOut();
+        break;
+    case IDC_ABOUT:
+    case kAccelerator + IDC_ABOUT:
+        OnAbout();
+        break;
+    case IDC_TOOL_PEN:
+    case IDC_TOOL_ERASER:
+    case IDC_TOOL_FILL:
+    case IDC_TOOL_PIPETTE:
+    case IDC_TOOL_SELECT:
+        SelectTool((UINT)wParam);
+        break;
+    case IDC_COLORPICKER:
+        SyncActiveColor((UINT)wParam);
+        break;
+    default:
+        break;
+    }
+    if (wParam >= IDC_IMAGEBUTTON_START && wParam <= IDC_IMAGEBUTTON_LAST_ROUTED) {
+        if (lParam == WM_RBUTTONUP)
+            ShowImageShortcutMenu((UINT)wParam);
+        else
+            SelectImageByButton((UINT)wParam);
+    }
+}
+
+void CIconEditMainFrame::OnNew()
+{
+    String strPath(L"sample.ico");
+    CEditedIcon* pIcon = new CEditedIcon(Quor_Wrapper::CIcon::Construct(16, 16, 16, strPath), 0);
+    RegisterRecentAlloc(pIcon, __FILE__, __LINE__);
+    ReplaceIcon(pIcon);
+}
+
+void CIconEditMainFrame::OnOpen()
+{
+    String strPath = Quor_Wrapper::CWnd::GetFileOpenDialog(NULL, String(L"Select an icon"), String(),
+                                                           String(L"All|*.*|Icon|*.ico|"), 2, 0);
+    Quor_Wrapper::CConsole::WriteMessageFws(L"%ls\n", strPath.Value() ? strPath.Value() : L"", NULL, NULL, NULL,
+                                            NULL);
+    if (!strPath.EndsWith(L".ico"))
+        return;
+    Quor::CIcon* pIconImp = NULL;
+    try {
+        pIconImp = Quor_Wrapper::CIcon::ConstructFromFile(strPath);
+    } catch (const wchar_t* wszText) {
+        // An unreadable file is refused; the edited icon and its unsaved changes stay.
+        Quor_Wrapper::CConsole::WriteError(wszText);
+        Quor_Wrapper::CWnd::MessageBox(GetFrameHWnd(), String(wszText), String(), MB_ICONERROR);
+        return;
+    }
+    CEditedIcon* pIcon = new CEditedIcon(pIconImp, 0);
+    RegisterRecentAlloc(pIcon, __FILE__, __LINE__);
+    ReplaceIcon(pIcon);
+    SelectTool(IDC_TOOL_PIPETTE);
+}
+
+void CIconEditMainFrame::OnSave(WPARAM wParam)
+{
+    if (!_pEditedIcon)
+        return;
+    String strPath = _pEditedIcon->GetCoFilePath();
+    int nSeparator = strPath.LastIndexOf(Quor_Wrapper::CPath::DirectorySeparatorChar());
+    if (wParam == IDC_SAVE_AS || nSeparator < 0) {
+        String strDirectory = Quor_Wrapper::CPath::GetDirectoryName(strPath);
+        String strFileName = Quor_Wrapper::CPath::GetFileName(strPath);
+        String strChosen = Quor_Wrapper::CWnd::GetFileSaveAsDialog(NULL, String(L"Save an icon"), strDirectory,
+                                                                   strFileName, String(L"Icon|*.ico|"), 1, 0);
+        if (strChosen.IsNullOrEmpty())
+            return;
+        strPath = std::move(strChosen);
+        SelectTool(IDC_TOOL_PIPETTE);
+    } else if (Quor_Wrapper::CFile::Exists(strPath)) {
+        int nAnswer = Quor_Wrapper::CWnd::MessageBox(GetFrameHWnd(), String(L"Do you want to override the existing file?"),
+                                                     String(L"File already exists"), MB_YESNO | MB_ICONQUESTION);
+        if (nAnswer != IDYES)
+            return;
+    }
+    if (!strPath.IsNullOrEmpty())
+        _pEditedIcon->SaveAs(strPath);
+}
+
+void CIconEditMainFrame::OnQuit()
+{
+    Quor_Wrapper::CMainFrame::PostQuitMessage(0);
+}
+
+void CIconEditMainFrame::OnUndo()
+{
+    if (!_pPixelEdit || _pPixelEdit->CountUndoChain() == 0)
+        return;
+    if (_pPixelEdit->Undo()) {
+        RefreshColorPicker();
+        if (_pColorPicker)
+            ::InvalidateRect(_pColorPicker->GetHWnd(), NULL, TRUE);
+        ::InvalidateRect(_pPixelEdit->GetHWnd(), NULL, TRUE);
+    }
+    UpdateUndoRedoState();
+}
+
+void CIconEditMainFrame::OnRedo()
+{
+    if (!_pPixelEdit || _pPixelEdit->CountRedoChain() == 0)
+        return;
+    if (_pPixelEdit->Redo()) {
+        RefreshColorPicker();
+        if (_pColorPicker)
+            ::InvalidateRect(_pColorPicker->GetHWnd(), NULL, TRUE);
+        ::InvalidateRect(_pPixelEdit->GetHWnd(), NULL, TRUE);
+    }
+    UpdateUndoRedoState();
+}
+
+void CIconEditMainFrame::OnCopy()
+{
+    if (!_pEditedIcon)
+        return;
+    RECT rc = {0, 0, _pEditedIcon->GetActiveImageWidth(), _pEditedIcon->GetActiveImageHeight()};
+    _pEditedIcon->ToClipBoard(GetFrameHWnd(), _pEditedIcon->GetActiveImageIndex(), rc);
+}
+
+void CIconEditMainFrame::OnPaste()
+{
+    UINT uFormat = 0;
+    if (::OpenClipboard(NULL)) {
+        UINT uNext = ::EnumClipboardFormats(0);
+        while (uNext != 0) {
+            if (uNext == CF_BITMAP) {
+                uFormat = CF_BITMAP;
+                break;
+            }
+            if (uNext == CF_DIB && uFormat == 0)
+                uFormat = CF_DIB;
+            uNext = ::EnumClipboardFormats(uNext);
+        }
+        ::CloseClipboard();
+    }
+    if (uFormat == 0 || !_pEditedIcon || !_pPixelEdit)
+        return;
+    ICONIMAGE* pImage = _pEditedIcon->GetImage(_pEditedIcon->GetActiveImageIndex());
+    if (!pImage)
+        return;
+    int nWidth = (int)pImage->iiHeader.biWidth;
+    int nHeight = (int)pImage->iiHeader.biHeight;
+    HBITMAP hBitmap = Quor_Wrapper::CBitmap::FromClipBoard(uFormat, pImage->iiHeader.biBitCount, nWidth, nHeight);
+    if (!hBitmap)
+        return;
+    RECT rc = _pPixelEdit->GetSelectionRectangle();
+    if (rc.left == rc.right || rc.top == rc.bottom) {
+        rc.left = 0;
+        rc.top = 0;
+        rc.right = nWidth - 1;
+        rc.bottom = nHeight - 1;
+    }
+    bool bReplaced = _pPixelEdit->ReplaceRegion(hBitmap, rc, 0);
+    ::DeleteObject(hBitmap);
+    if (bReplaced)
+        RefreshEditor(GetFrameHWnd(), true, false, false);
+}
+
+void CIconEditMainFrame::OnZoomIn()
+{
+    if (!_pEditedIcon || !_pPixelEdit)
+        return;
+    LONG lZoom = 2 * _pPixelEdit->GetZoom();
+    if (lZoom > 16)
+        lZoom = 16;
+    _pPixelEdit->SetZoom(lZoom);
+    Quor_Wrapper::CMenuBar* pMenuBar = GetMenuBar();
+    HWND hToolBar = GetHToolBar();
+    if (lZoom >= 16) {
+        if (pMenuBar)
+            pMenuBar->EnableMenuItem(IDC_ZOOM_IN, MF_GRAYED);
+        ::SendMessageW(hToolBar, TB_ENABLEBUTTON, IDC_ZOOM_IN, FALSE);
+    }
+    if (pMenuBar)
+        pMenuBar->EnableMenuItem(IDC_ZOOM_OUT, MF_ENABLED);
+    ::SendMessageW(hToolBar, TB_ENABLEBUTTON, IDC_ZOOM_OUT, TRUE);
+}
+
+void CIconEditMainFrame::OnZoomOut()
+{
+    if (!_pEditedIcon || !_pPixelEdit)
+        return;
+    LONG lZoom = _pPixelEdit->GetZoom() / 2;
+    if (lZoom < 1)
+        lZoom = 1;
+    _pPixelEdit->SetZoom(lZoom);
+    Quor_Wrapper::CMenuBar* pMenuBar = GetMenuBar();
+    HWND hToolBar = GetHToolBar();
+    if (lZoom <= 1) {
+        if (pMenuBar)
+            pMenuBar->EnableMenuItem(IDC_ZOOM_OUT, MF_GRAYED);
+        ::SendMessageW(hToolBar, TB_ENABLEBUTTON, IDC_ZOOM_OUT, FALSE);
+    }
+    if (pMenuBar)
+        pMenuBar->EnableMenuItem(IDC_ZOOM_IN, MF_ENABLED);
+    ::SendMessageW(hToolBar, TB_ENABLEBUTTON, IDC_ZOOM_IN, TRUE);
+}
+
+void CIconEditMainFrame::OnAbout()
+{
+    String strTheme = EDITOR_TEXT(L"MAINFRAME|Themes|NoTheme", L"no active theme", L"About message");
+    if (Quor_Wrapper::CThemes::Init() && Quor_Wrapper::CThemes::Themed()) {
+        strTheme = EDITOR_TEXT(L"MAINFRAME|Themes|NoFile", L"no valid theme file", L"About message");
+        wchar_t* wszName = (wchar_t*)::GlobalAlloc(GMEM_ZEROINIT, 260 * sizeof(wchar_t));
+        if (wszName) {
+            RegisterGlobalAlloc(wszName, __FILE__, __LINE__);
+            if (Quor_Wrapper::CThemes::GetCurrentThemeName(wszName, 259, NULL, 0, NULL, 0) == 0)
+                strTheme = (const wchar_t*)wszName;
+            UnregisterGlobalFree(wszName, __FILE__, __LINE__);
+            ::GlobalFree(wszName);
+        }
+    }
+    String strVersion = Quor_Wrapper::CSystemInfo::GetVersion();
+    String strOsVersion(String::FloatToCoString(L"%.2f", Quor_Wrapper::CSystemInfo::GetOsVersion()));
+    const String& empty = Quor_Wrapper::GetEmptyString();
+    String strTitle = String::Format(
+        EDITOR_TEXT(L"MAINFRAME|About|Title", L"Zembrax Icon Editor - version {0}", L"About title"), strVersion, empty,
+        empty, empty);
+    String strMessage = String::Format(
+        EDITOR_TEXT(L"MAINFRAME|About|Message",
+                    L"This is version {0} (the fifth preview version) of the\n'Zembrax Icon Editor' running on "
+                    L"Windows version {1}.\nWindows theme is: {2}\n\nLimitations are:\n- 16 color palette only,\n"
+                    L"- select tool without use,\n- rudimentary copy & paste.\n\nThe development of this "
+                    L"application is to be continued...\n\nHave fun drawing icons!",
+                    L"About message"),
+        strVersion, strOsVersion, strTheme, empty);
+    Quor_Wrapper::CWnd::MessageBox(NULL, strMessage, strTitle, MB_ICONINFORMATION);
+}

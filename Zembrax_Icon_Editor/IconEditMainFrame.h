@@ -1,0 +1,158 @@
+// IconEditMainFrame.h - the editor's main window: menus, bars, image buttons, pixel editor and
+// colour picker, and the handling of every command and notification.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+
+#include "Quor_Wrapper/QuorAPI.h"
+#include "Quor_Wrapper/QuorWndBaseAPI.h"
+
+namespace Quor_Wrapper {
+class CStatusBar;
+class CToolBar;
+class CMenu;
+class CColLayouter;
+class CLayouterCol;
+class CPixelEdit;
+class CColorPicker;
+}
+
+class CEditedIcon;
+
+// Command ids of menus, accelerators and tool bar.
+enum : UINT {
+    IDC_NEW = 1,
+    IDC_OPEN = 2,
+    IDC_SAVE = 3,
+    IDC_SAVE_AS = 4,
+    IDC_QUIT = 9,
+    IDC_REDO = 11,
+    IDC_UNDO = 12,
+    IDC_COPY = 13,
+    IDC_PASTE = 14,
+    IDC_ZOOM_IN = 21,
+    IDC_ZOOM_OUT = 22,
+    IDC_ABOUT = 31,
+    IDC_TOOL_PEN = 401,
+    IDC_TOOL_ERASER = 402,
+    IDC_TOOL_FILL = 403,
+    IDC_TOOL_PIPETTE = 404,
+    IDC_TOOL_SELECT = 405,
+};
+
+// Control ids.
+enum : UINT {
+    IDC_STATUSBAR = 100,
+    IDC_TOOLBAR = 200,
+    IDC_PIXELEDIT = 300,
+    IDC_IMAGEBUTTON_START = 900,
+    IDC_IMAGEBUTTON_FIRST = 901,
+    IDC_IMAGEBUTTON_LAST_ROUTED = 908,
+    IDC_COLORPICKER = 1024,
+};
+
+// Commands of the image shortcut menu.
+enum : UINT {
+    IDC_IMAGE_MOVE_UP = 90,
+    IDC_IMAGE_APPEND = 91,
+    IDC_IMAGE_DELETE = 92,
+    IDC_IMAGE_MOVE_DOWN = 93,
+};
+
+class CIconEditMainFrame : public Quor_Wrapper::CMainFrame {
+public:
+    CIconEditMainFrame();
+    virtual ~CIconEditMainFrame();
+    CIconEditMainFrame(const CIconEditMainFrame&) = delete;
+    CIconEditMainFrame& operator=(const CIconEditMainFrame&) = delete;
+
+    // Shows the window and runs the message loop; answers the exit code.
+    int Run(int nCmdShow);
+    // The first half of Run: hook registration and window creation (the content is built while
+    // the window is created). NULL when the window could not be made.
+    HWND CreateMainWindow(int nCmdShow);
+
+    // The program's hook on the frame: routes to the application's frame; always true.
+    static BOOLEAN WindowProcHook(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    bool HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+    void OnCreate(HWND hWnd);
+    void OnDestroy();
+    void OnNcDestroy();
+    void OnCommand(WPARAM wParam, LPARAM lParam);
+    void OnPixelEditNotify(WPARAM wParam, NMPIXELEDIT* pNotify);
+    bool OnColorPickerNotify(WPARAM wParam, NMHDR* pNotify);
+
+    // Window construction.
+    void CreateMenuBar(HWND hWnd);
+    void CreateStatusBar(HWND hWnd);
+    void CreateToolBar(HWND hWnd);
+    void CreateLayout(HWND hWnd);
+    void CreateInitialIcon(HWND hWnd, int nColorCount, int nWidth, int nHeight);
+    void CreateAccelerators();
+    void DestroyAccelerators();
+    void DestroyControls();
+
+    // Edited icon, image list and palette.
+    void ReplaceIcon(CEditedIcon* pNewIcon);
+    void RefreshEditor(HWND hWnd, bool bRebuildImageList, bool bResetPalette, bool bClearUndoRedo);
+    void RebuildImageList(HWND hWnd);
+    void ClearImageList();
+    void ResetColorPicker(HWND hWnd);
+    void RefreshColorPicker();
+    void SelectImageByButton(UINT uButtonId);
+
+    // Tools.
+    void SelectTool(UINT uToolId);
+    void SyncActiveColor(UINT uControlId);
+    void UpdateUndoRedoState();
+
+    // Commands.
+    void OnNew();
+    void OnOpen();
+    void OnSave(WPARAM wParam);
+    void OnQuit();
+    void OnUndo();
+    void OnRedo();
+    void OnCopy();
+    void OnPaste();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnAbout();
+    void ShowImageShortcutMenu(UINT uButtonId);
+
+    // State, for the owner and for inspection.
+    HWND GetFrameHWnd();
+    UINT GetCurrentTool() const { return _uCurrentTool; }
+    CEditedIcon* GetEditedIcon() const { return _pEditedIcon; }
+    Quor_Wrapper::CPixelEdit* GetPixelEdit() const { return _pPixelEdit; }
+    Quor_Wrapper::CColorPicker* GetColorPicker() const { return _pColorPicker; }
+    Quor_Wrapper::CStatusBar* GetStatusBar() const { return _pStatusBar; }
+    Quor_Wrapper::CToolBar* GetToolBar() const { return _pToolBar; }
+    Quor_Wrapper::CMenu* GetEditMenu() const { return _pEditMenu; }
+    Quor_Wrapper::CMenu* GetToolMenu() const { return _pToolMenu; }
+    Quor_Wrapper::CLayouterCol* GetImageListColumn() const { return _pImageListCol; }
+
+    // A failure caught at the hook that has to end the program: kept for Run, which throws it
+    // again after the message loop has returned.
+    bool HasPendingFailure() const { return (bool)_pendingFailure; }
+    void RethrowPendingFailure();
+
+private:
+    void KeepFailure(std::exception_ptr failure);
+
+    Quor_Wrapper::CStatusBar* _pStatusBar;
+    Quor_Wrapper::CToolBar* _pToolBar;
+    Quor_Wrapper::CMenu* _pEditMenu;
+    Quor_Wrapper::CMenu* _pToolMenu;
+    Quor_Wrapper::CColLayouter* _pColLayouter;
+    Quor_Wrapper::CLayouterCol* _pImageListCol;
+    Quor_Wrapper::CLayouterCol* _pEditorCol;
+    Quor_Wrapper::CPixelEdit* _pPixelEdit;
+    Quor_Wrapper::CColorPicker* _pColorPicker;
+    CEditedIcon* _pEditedIcon;
+    UINT _uCurrentTool;
+    std::exception_ptr _pendingFailure;
+};

@@ -1,0 +1,303 @@
+// The icon editor's file, clipboard, zoom and About commands, and the program run as a whole.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "Quor_Wrapper/QuorIconAPI.h"
+#include "Quor_Wrapper/QuorWindowAPI.h"
+#include "Zembrax_Icon_Editor/EditedIcon.h"
+#include "Zembrax_Icon_Editor/IconEditMainFrame.h"
+#include "tests/common/TestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
+
+using namespace EditorTest;
+
+namespace {
+
+// Answers the next common file dialog with the title by typing the path and pressing OK.
+class CFileDialogAnswer {
+public:
+    CFileDialogAnswer(const wchar_t* wszTitle, const std::wstring& strPath)
+        : _answer(wszTitle, IDOK, [strPath](HWND hDlg) {
+              // The file name field: the edit of the combo box cmb13, or the edit edt1.
+              HWND hName = ::GetDlgItem(hDlg, 0x47C);
+              if (!hName)
+                  hName = ::GetDlgItem(hDlg, 0x480);
+              ::SetWindowTextW(hName, strPath.c_str());
+          })
+    {
+    }
+    bool Answered() const { return _answer.Answered(); }
+
+private:
+    CDialogAnswer _answer;
+};
+
+bool SameImages(Quor::CIcon* pA, CEditedIcon* pB)
+{
+    if (CIcon_GetImageCount(pA) != pB->GetImageCount())
+        return false;
+    for (int i = 0; i < pB->GetImageCount(); i++) {
+        if (ImageBytes(CIcon_GetImage(pA, i)) != ImageBytes(pB->GetImage(i)))
+            return false;
+        for (int k = 0; k < 16; k++)
+            if (CIcon_GetImagePaletteColorRef(pA, i, k) != pB->GetImagePaletteColorRef(i, k))
+                return false;
+    }
+    return true;
+}
+
+std::wstring IconPath(CEditedIcon* pIcon)
+{
+    Quor_Wrapper::String strPath = pIcon->GetCoFilePath();
+    return strPath.Value() ? strPath.Value() : L"";
+}
+
+} // namespace
+
+TEST_F(EditorFrame, SaveAsWritesTheIconAndSaveAsksBeforeOverwriting)
+{
+    Command(IDC_TOOL_ERASER);
+    PickColor(7);
+    PixelNotify(WM_LBUTTONDOWN, 0, 0);
+    Command(IDC_TOOL_PEN);
+    PixelNotify(WM_LBUTTONDOWN, 5, 6);
+
+    // A new icon ("sample.ico", no directory) always goes through the save dialog.
+    std::wstring strPath = TempIconPath(L"editor_save");
+    {
+        CFileDialogAnswer answer(L"Save an icon", strPath);
+        Command(0x10000 + IDC_SAVE);
+        EXPECT_TRUE(answer.Answered());
+    }
+    ASSERT_NE(::GetFileAttributesW(strPath.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strPath);
+    EXPECT_EQ(_pFrame->GetCurrentTool(), (UINT)IDC_TOOL_PIPETTE);
+
+    Quor::CIcon* pReloaded = CIcon_ConstructFromFile(strPath.c_str());
+    ASSERT_NE(pReloaded, nullptr);
+    EXPECT_TRUE(SameImages(pReloaded, _pFrame->GetEditedIcon()));
+    CIcon_Destruct(pReloaded);
+
+    // Save again: the overwrite question; No keeps the file as it is, Yes writes it.
+    Command(IDC_TOOL_PEN);
+    PickColor(3);
+    PixelNotify(WM_LBUTTONDOWN, 8, 8);
+    {
+        CDialogAnswer no(L"File already exists", IDNO);
+        Command(IDC_SAVE);
+        EXPECT_TRUE(no.Answered());
+        EXPECT_NE(no.SeenText().find(L"Do you want to override the existing file?"), std::wstring::npos);
+    }
+    pReloaded = CIcon_ConstructFromFile(strPath.c_str());
+    ASSERT_NE(pReloaded, nullptr);
+    EXPECT_FALSE(SameImages(pReloaded, _pFrame->GetEditedIcon()));
+    CIcon_Destruct(pReloaded);
+    {
+        CDialogAnswer yes(L"File already exists", IDYES);
+        Command(IDC_SAVE);
+        EXPECT_TRUE(yes.Answered());
+    }
+    pReloaded = CIcon_ConstructFromFile(strPath.c_str());
+    ASSERT_NE(pReloaded, nullptr);
+    EXPECT_TRUE(SameImages(pReloaded, _pFrame->GetEditedIcon()));
+    CIcon_Destruct(pReloaded);
+    ::DeleteFileW(strPath.c_str());
+}
+
+TEST_F(EditorFrame, OpenReplacesTheIconAndRefusesBadFiles)
+{
+    // A file with two images written by the library.
+    std::wstring strPath = TempIconPath(L"editor_open");
+    Quor::CIcon* pSource = CIcon_ConstructInitialIcon(16, 16, 16, strPath.c_str());
+    ASSERT_NE(pSource, nullptr);
+    ASSERT_GE(CIcon_InsertSampleImage(pSource, 1, 16, 32, 32), 0);
+    ASSERT_TRUE(CIcon_SaveAs(pSource, strPath.c_str()));
+
+    Command(IDC_TOOL_PEN);
+    {
+        CFileDialogAnswer answer(L"Select an icon", strPath);
+        Command(IDC_OPEN);
+        EXPECT_TRUE(answer.Answered());
+    }
+    ASSERT_EQ(ImageCount(), 2);
+    EXPECT_TRUE(SameImages(pSource, _pFrame->GetEditedIcon()));
+    EXPECT_EQ(ButtonText(IDC_IMAGEBUTTON_FIRST + 1), L"32 x 32 @ 16");
+    EXPECT_EQ(_pFrame->GetCurrentTool(), (UINT)IDC_TOOL_PIPETTE);
+    size_t nSlash = strPath.find_last_of(L'\\');
+    EXPECT_NE(WindowText(_hWnd).find(strPath.substr(nSlash + 1)), std::wstring::npos) << WindowText(_hWnd).c_str();
+    CIcon_Destruct(pSource);
+
+    // A file the library cannot read is refused with a message; the icon stays.
+    std::wstring strBad = TempIconPath(L"editor_bad");
+    HANDLE hFile = ::CreateFileW(strBad.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+    std::vector<BYTE> junk(70000, 0x5A);
+    DWORD dwWritten = 0;
+    ::WriteFile(hFile, junk.data(), (DWORD)junk.size(), &dwWritten, NULL);
+    ::CloseHandle(hFile);
+    CEditedIcon* pBefore = _pFrame->GetEditedIcon();
+    {
+        CFileDialogAnswer answer(L"Select an icon", strBad);
+        CDialogAnswer message(L"", IDOK);
+        Command(0x10000 + IDC_OPEN);
+        EXPECT_TRUE(answer.Answered());
+        EXPECT_TRUE(message.Answered());
+    }
+    EXPECT_EQ(_pFrame->GetEditedIcon(), pBefore);
+    EXPECT_EQ(ImageCount(), 2);
+
+    // A chosen name not ending in ".ico" exactly is not opened.
+    std::wstring strUpper = strPath.substr(0, strPath.size() - 4) + L".ICO";
+    {
+        CFileDialogAnswer answer(L"Select an icon", strUpper);
+        Command(IDC_OPEN);
+        EXPECT_TRUE(answer.Answered());
+    }
+    EXPECT_EQ(_pFrame->GetEditedIcon(), pBefore);
+
+    // New gives the sample icon back.
+    Command(IDC_NEW);
+    EXPECT_EQ(ImageCount(), 1);
+    EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), L"sample.ico");
+    EXPECT_NE(WindowText(_hWnd).find(L" - sample.ico"), std::wstring::npos);
+    ::DeleteFileW(strPath.c_str());
+    ::DeleteFileW(strBad.c_str());
+}
+
+TEST_F(EditorFrame, CopyAndPasteThroughTheClipboard)
+{
+    Command(IDC_TOOL_PEN);
+    PickColor(12);
+    for (LONG x = 0; x < 16; x++)
+        PixelNotify(x == 0 ? WM_LBUTTONDOWN : WM_MOUSEMOVE, x, x);
+    std::vector<BYTE> copied = ImageBytes(ActiveImageRecord());
+    std::vector<DWORD> colors;
+    for (LONG y = 0; y < 16; y++)
+        for (LONG x = 0; x < 16; x++)
+            colors.push_back(PixelColor(x, y));
+    Command(0x10000 + IDC_COPY);
+    ASSERT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
+
+    // Into a fresh sample icon: the whole image takes the copied colours, as one undo step.
+    Command(IDC_NEW);
+    ASSERT_NE(ImageBytes(ActiveImageRecord()), copied);
+    std::vector<BYTE> before = ImageBytes(ActiveImageRecord());
+    Command(0x10000 + IDC_PASTE);
+    std::vector<DWORD> pasted;
+    for (LONG y = 0; y < 16; y++)
+        for (LONG x = 0; x < 16; x++)
+            pasted.push_back(PixelColor(x, y));
+    EXPECT_EQ(pasted, colors);
+    EXPECT_EQ(_pFrame->GetPixelEdit()->CountUndoChain(), 1);
+    Command(IDC_UNDO);
+    // The colour bits come back (the paste leaves the mask alone).
+    EXPECT_EQ(ImageBytes(ActiveImageRecord()), before);
+
+    // With a selection only that rectangle changes.
+    Command(IDC_TOOL_SELECT);
+    PixelNotify(WM_LBUTTONDOWN, 4, 5);
+    PixelNotify(WM_MOUSEMOVE, 6, 6);
+    std::vector<DWORD> outside;
+    for (LONG y = 0; y < 16; y++)
+        for (LONG x = 0; x < 16; x++)
+            if (x < 4 || x > 6 || y < 5 || y > 6)
+                outside.push_back(PixelColor(x, y));
+    Command(IDC_PASTE);
+    std::vector<DWORD> outsideAfter;
+    for (LONG y = 0; y < 16; y++)
+        for (LONG x = 0; x < 16; x++)
+            if (x < 4 || x > 6 || y < 5 || y > 6)
+                outsideAfter.push_back(PixelColor(x, y));
+    EXPECT_EQ(outsideAfter, outside);
+    EXPECT_EQ(_pFrame->GetPixelEdit()->CountUndoChain(), 1);
+}
+
+TEST_F(EditorFrame, ZoomStopsAtItsLimits)
+{
+    Quor_Wrapper::CPixelEdit* pEdit = _pFrame->GetPixelEdit();
+    pEdit->SetZoom(4);
+    Command(0x10000 + IDC_ZOOM_IN);
+    EXPECT_EQ(pEdit->GetZoom(), 8);
+    EXPECT_FALSE(MenuState(IDC_ZOOM_IN) & MF_GRAYED);
+    Command(IDC_ZOOM_IN);
+    EXPECT_EQ(pEdit->GetZoom(), 16);
+    EXPECT_TRUE(MenuState(IDC_ZOOM_IN) & MF_GRAYED);
+    EXPECT_FALSE(ToolButtonEnabled(IDC_ZOOM_IN));
+    EXPECT_TRUE(ToolButtonEnabled(IDC_ZOOM_OUT));
+    Command(IDC_ZOOM_IN);
+    EXPECT_EQ(pEdit->GetZoom(), 16);
+
+    const LONG kOut[] = {8, 4, 2, 1, 1};
+    for (LONG lExpected : kOut) {
+        Command(0x10000 + IDC_ZOOM_OUT);
+        EXPECT_EQ(pEdit->GetZoom(), lExpected);
+        EXPECT_FALSE(MenuState(IDC_ZOOM_IN) & MF_GRAYED);
+        EXPECT_TRUE(ToolButtonEnabled(IDC_ZOOM_IN));
+    }
+    EXPECT_TRUE(MenuState(IDC_ZOOM_OUT) & MF_GRAYED);
+    EXPECT_FALSE(ToolButtonEnabled(IDC_ZOOM_OUT));
+    pEdit->SetZoom(3);
+    Command(IDC_ZOOM_OUT);
+    EXPECT_EQ(pEdit->GetZoom(), 1);
+}
+
+TEST_F(EditorFrame, AboutShowsVersionsAndTheme)
+{
+    CDialogAnswer about(L"Zembrax Icon Editor - version ", IDOK);
+    Command(IDC_ABOUT);
+    ASSERT_TRUE(about.Answered());
+    const std::wstring& strText = about.SeenText();
+    wchar_t* wszVersion = CSystemInfo_GetCoVersion();
+    ASSERT_NE(wszVersion, nullptr);
+    EXPECT_NE(strText.find(std::wstring(L"This is version ") + wszVersion), std::wstring::npos) << strText.c_str();
+    ::CoTaskMemFree(wszVersion);
+    wchar_t wszOs[32];
+    swprintf(wszOs, 32, L"running on Windows version %.2f.", (double)CSystemInfo_GetOsVersion());
+    EXPECT_NE(strText.find(wszOs), std::wstring::npos) << strText.c_str();
+    EXPECT_NE(strText.find(L"Windows theme is: "), std::wstring::npos);
+    EXPECT_EQ(strText.find(L"{"), std::wstring::npos);
+}
+
+// The program itself: starts, shows its frame, and ends with exit code 0 on the close box.
+TEST(EditorProgram, RunsAndEndsWithTheCloseBox)
+{
+    std::wstring strExe = QuorTest::ModuleFolder() + L"Zembrax_Icon_Editor.exe";
+    ASSERT_NE(::GetFileAttributesW(strExe.c_str()), INVALID_FILE_ATTRIBUTES);
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    std::wstring strCommand = L"\"" + strExe + L"\"";
+    ASSERT_TRUE(::CreateProcessW(strExe.c_str(), &strCommand[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    HWND hFrame = NULL;
+    DWORD dwStart = ::GetTickCount();
+    while (!hFrame && ::GetTickCount() - dwStart < 20000) {
+        hFrame = ::FindWindowW(L"ZembraxIconEditorWindow", NULL);
+        if (!hFrame)
+            ::Sleep(100);
+    }
+    EXPECT_NE(hFrame, (HWND)NULL);
+    if (hFrame) {
+        // The content (and the file name in the title) is built while the window is created.
+        std::wstring strTitle;
+        while (::GetTickCount() - dwStart < 20000) {
+            wchar_t wszTitle[256] = {};
+            ::GetWindowTextW(hFrame, wszTitle, 255);
+            strTitle = wszTitle;
+            if (strTitle.find(L" - sample.ico") != std::wstring::npos && ::IsWindowVisible(hFrame))
+                break;
+            ::Sleep(100);
+        }
+        EXPECT_NE(strTitle.find(L" - sample.ico"), std::wstring::npos) << strTitle.c_str();
+        ::PostMessageW(hFrame, WM_CLOSE, 0, 0);
+    }
+    DWORD dwWait = ::WaitForSingleObject(pi.hProcess, 20000);
+    if (dwWait != WAIT_OBJECT_0)
+        ::TerminateProcess(pi.hProcess, 99);
+    EXPECT_EQ(dwWait, (DWORD)WAIT_OBJECT_0);
+    DWORD dwExit = 99;
+    ::GetExitCodeProcess(pi.hProcess, &dwExit);
+    EXPECT_EQ(dwExit, 0u);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+}

@@ -1,0 +1,546 @@
+// The icon editor's main frame driven through its hook: start-up state, drawing tools, undo and
+// redo, the image list with its shortcut menu and add-image dialog, files, clipboard and zoom.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <map>
+
+#include "Quor_Wrapper/QuorIconAPI.h"
+#include "Quor_Wrapper/QuorWindowAPI.h"
+#include "Zembrax_Icon_Editor/EditedIcon.h"
+#include "Zembrax_Icon_Editor/IconEditApp.h"
+#include "Zembrax_Icon_Editor/IconEditMainFrame.h"
+#include "Zembrax_Icon_Editor/ImageSizeAndDepthDlg.h"
+#include "tests/editor/EditorTestSupport.h"
+
+using namespace EditorTest;
+
+namespace {
+
+// Chooses a command of the next shortcut menu with the keyboard (0: closes it) and records the
+// menu's item states.
+class CMenuChooser {
+public:
+    explicit CMenuChooser(UINT uTarget)
+        : _uTarget(uTarget), _ticker(60, [this] { Tick(); })
+    {
+    }
+    bool Seen() const { return !_states.empty(); }
+    bool Grayed(UINT uId) const
+    {
+        auto it = _states.find(uId);
+        return it != _states.end() && (it->second & MF_GRAYED) != 0;
+    }
+
+private:
+    void Tick()
+    {
+        std::vector<HWND> popups = ThreadWindowsOfClass(L"#32768");
+        if (popups.empty())
+            return;
+        HWND hPopup = popups[0];
+        if (_ticker.ElapsedMs() > 5000) {
+            ::EndMenu();
+            return;
+        }
+        HMENU hMenu = (HMENU)::SendMessageW(hPopup, MN_GETHMENU, 0, 0);
+        if (!hMenu)
+            return;
+        int nItems = ::GetMenuItemCount(hMenu);
+        UINT uHilited = 0;
+        for (int i = 0; i < nItems; i++) {
+            UINT uId = ::GetMenuItemID(hMenu, i);
+            UINT uState = ::GetMenuState(hMenu, (UINT)i, MF_BYPOSITION);
+            if (_states.find(uId) == _states.end())
+                _states[uId] = uState;
+            if (uState & MF_HILITE)
+                uHilited = uId;
+        }
+        WPARAM wKey = _uTarget == 0 ? VK_ESCAPE : uHilited == _uTarget ? VK_RETURN : VK_DOWN;
+        ::PostMessageW(hPopup, WM_KEYDOWN, wKey, 0);
+    }
+
+    UINT _uTarget;
+    std::map<UINT, UINT> _states;
+    CTicker _ticker;
+};
+
+// Answers the add-image dialog: the radio to check, then OK (or Cancel for nButton 2).
+class CAddImageAnswer {
+public:
+    CAddImageAnswer(int nRadio, const wchar_t* wszWidth, const wchar_t* wszHeight, int nButton = IDOK)
+        : _answer(L"Add new image", nButton, [=](HWND hDlg) {
+              ::CheckRadioButton(hDlg, 101, 107, nRadio);
+              if (wszWidth)
+                  ::SetDlgItemTextW(hDlg, 108, wszWidth);
+              if (wszHeight)
+                  ::SetDlgItemTextW(hDlg, 110, wszHeight);
+          })
+    {
+    }
+    bool Answered() const { return _answer.Answered(); }
+
+private:
+    CDialogAnswer _answer;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(EditorFrame, StartsWithTheSampleIconAndThePipette)
+{
+    // Debug levels named by the frame's constructor, first the initial one, then the new one.
+    std::wstring strConsole = _pConsole->Text();
+    size_t nInitial = strConsole.find(L"Initial debug level is: WARNING\n");
+    size_t nNew = strConsole.find(L"New debug level is: VERBOSE\n");
+    EXPECT_NE(nInitial, std::wstring::npos);
+    EXPECT_NE(nNew, std::wstring::npos);
+    EXPECT_LT(nInitial, nNew);
+
+    std::wstring strTitle = WindowText(_hWnd);
+    EXPECT_EQ(strTitle.find(L"Zembrax Icon Editor "), 0u) << strTitle.c_str();
+    EXPECT_NE(strTitle.find(L" - sample.ico"), std::wstring::npos) << strTitle.c_str();
+
+    wchar_t wszClass[64] = {};
+    ::GetClassNameW(_hWnd, wszClass, 63);
+    EXPECT_STREQ(wszClass, L"ZembraxIconEditorWindow");
+
+    EXPECT_EQ(_pFrame->GetCurrentTool(), (UINT)IDC_TOOL_PIPETTE);
+    for (UINT uTool = IDC_TOOL_PEN; uTool <= IDC_TOOL_SELECT; uTool++) {
+        EXPECT_EQ((MenuState(uTool) & MF_CHECKED) != 0, uTool == IDC_TOOL_PIPETTE) << uTool;
+        EXPECT_EQ(ToolButtonChecked(uTool), uTool == IDC_TOOL_PIPETTE) << uTool;
+    }
+    EXPECT_TRUE(MenuState(IDC_UNDO) & MF_GRAYED);
+    EXPECT_TRUE(MenuState(IDC_REDO) & MF_GRAYED);
+    EXPECT_FALSE(ToolButtonEnabled(IDC_UNDO));
+    EXPECT_FALSE(ToolButtonEnabled(IDC_REDO));
+    EXPECT_EQ(StatusText(0), L"Ready.");
+
+    // One 16 x 16 image of 16 colours, its button checked after "Start".
+    ASSERT_EQ(ImageCount(), 1);
+    EXPECT_EQ(ButtonText(IDC_IMAGEBUTTON_START), L"Start");
+    EXPECT_EQ(ButtonText(IDC_IMAGEBUTTON_FIRST), L"16 x 16 @ 16");
+    EXPECT_EQ(::GetDlgItem(_hWnd, IDC_IMAGEBUTTON_FIRST + 1), (HWND)NULL);
+    EXPECT_TRUE(CButton_GetCheckedForHWnd(::GetDlgItem(_hWnd, IDC_IMAGEBUTTON_FIRST)));
+
+    // The picker shows the image's 16 colours in 8 by 2 cells, cell 0 active.
+    Quor_Wrapper::CColorPicker* pPicker = _pFrame->GetColorPicker();
+    SIZE cells = pPicker->GetCellCount();
+    EXPECT_EQ(cells.cx, 8);
+    EXPECT_EQ(cells.cy, 2);
+    EXPECT_EQ(pPicker->GetActiveColorIndex(), 0);
+    for (int i = 0; i < 16; i++)
+        EXPECT_EQ(pPicker->GetColor(i), _pFrame->GetEditedIcon()->GetImagePaletteColorRef(0, i)) << i;
+    EXPECT_EQ(_pFrame->GetPixelEdit()->GetIconImage(), ActiveImageRecord());
+}
+
+TEST_F(EditorFrame, HookWithoutApplicationDoesNothing)
+{
+    CIconEditApplication* pApp = g_pIconEditApplication;
+    g_pIconEditApplication = NULL;
+    EXPECT_TRUE(CIconEditMainFrame::WindowProcHook(_hWnd, WM_COMMAND, IDC_TOOL_PEN, 0));
+    g_pIconEditApplication = pApp;
+    EXPECT_EQ(_pFrame->GetCurrentTool(), (UINT)IDC_TOOL_PIPETTE);
+    EXPECT_TRUE(CIconEditMainFrame::WindowProcHook(_hWnd, WM_COMMAND, IDC_TOOL_PEN, 0));
+    EXPECT_EQ(_pFrame->GetCurrentTool(), (UINT)IDC_TOOL_PEN);
+}
+
+TEST_F(EditorFrame, QuitPostsExitCodeZero)
+{
+    Command(0x10000 + IDC_QUIT);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing tools
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(EditorFrame, PenStrokeIsOneUndoStep)
+{
+    Command(IDC_TOOL_PEN);
+    PickColor(5);
+    EXPECT_EQ(_pFrame->GetEditedIcon()->GetActiveColorIndex(), 5);
+
+    std::vector<BYTE> before = ImageBytes(ActiveImageRecord());
+    PixelNotify(WM_LBUTTONDOWN, 3, 4);
+    EXPECT_EQ(PixelColor(3, 4), 5u);
+    EXPECT_EQ(PixelMask(3, 4), 0);
+    EXPECT_EQ(StatusText(0), L"X:   3");
+    EXPECT_EQ(StatusText(1), L"Y:   4");
+    DWORD dwEntry = _pFrame->GetPixelEdit()->GetColorTableAARRGGBB(5);
+    wchar_t wszColor[64];
+    swprintf(wszColor, 64, L"Color:   5  |  R/G/B: %3u/%3u/%3u", (unsigned)((dwEntry >> 16) & 0xFF),
+             (unsigned)((dwEntry >> 8) & 0xFF), (unsigned)(dwEntry & 0xFF));
+    EXPECT_EQ(StatusText(2), wszColor);
+    EXPECT_EQ(StatusText(3), L"Mask: 0");
+    EXPECT_FALSE(MenuState(IDC_UNDO) & MF_GRAYED);
+    EXPECT_TRUE(ToolButtonEnabled(IDC_UNDO));
+
+    for (LONG x = 4; x <= 7; x++)
+        PixelNotify(WM_MOUSEMOVE, x, 4);
+    for (LONG x = 3; x <= 7; x++)
+        EXPECT_EQ(PixelColor(x, 4), 5u) << x;
+    std::vector<BYTE> after = ImageBytes(ActiveImageRecord());
+
+    Command(0x10000 + IDC_UNDO);
+    EXPECT_EQ(ImageBytes(ActiveImageRecord()), before);
+    EXPECT_TRUE(MenuState(IDC_UNDO) & MF_GRAYED);
+    EXPECT_FALSE(MenuState(IDC_REDO) & MF_GRAYED);
+    EXPECT_TRUE(ToolButtonEnabled(IDC_REDO));
+
+    // Undo with nothing left to undo changes nothing.
+    Command(IDC_UNDO);
+    EXPECT_EQ(ImageBytes(ActiveImageRecord()), before);
+
+    Command(IDC_REDO);
+    EXPECT_EQ(ImageBytes(ActiveImageRecord()), after);
+    EXPECT_TRUE(MenuState(IDC_REDO) & MF_GRAYED);
+    EXPECT_FALSE(ToolButtonEnabled(IDC_REDO));
+}
+
+TEST_F(EditorFrame, EraserMakesThePixelTransparent)
+{
+    Command(IDC_TOOL_ERASER);
+    EXPECT_FALSE(_pFrame->GetEditedIcon()->GetDrawOpaque());
+    PickColor(2);
+    PixelNotify(WM_LBUTTONDOWN, 1, 1);
+    EXPECT_EQ(PixelMask(1, 1), 1);
+    EXPECT_EQ(StatusText(3), L"Mask: 1");
+    Command(IDC_TOOL_PEN);
+    EXPECT_TRUE(_pFrame->GetEditedIcon()->GetDrawOpaque());
+    PixelNotify(WM_LBUTTONDOWN, 1, 1);
+    EXPECT_EQ(PixelMask(1, 1), 0);
+    EXPECT_EQ(PixelColor(1, 1), 2u);
+}
+
+TEST_F(EditorFrame, FillPaintsTheConnectedArea)
+{
+    // Paint a closed frame of colour 1 around the 3 x 3 block at (1,1), then fill inside it.
+    Command(IDC_TOOL_PEN);
+    PickColor(1);
+    for (LONG i = 0; i <= 4; i++) {
+        PixelNotify(WM_LBUTTONDOWN, i, 0);
+        PixelNotify(WM_LBUTTONDOWN, i, 4);
+        PixelNotify(WM_LBUTTONDOWN, 0, i);
+        PixelNotify(WM_LBUTTONDOWN, 4, i);
+    }
+    for (LONG y = 1; y <= 3; y++)
+        for (LONG x = 1; x <= 3; x++) {
+            PickColor(3);
+            PixelNotify(WM_LBUTTONDOWN, x, y);
+        }
+    std::vector<BYTE> before = ImageBytes(ActiveImageRecord());
+    Command(IDC_TOOL_FILL);
+    PickColor(9);
+    PixelNotify(WM_LBUTTONDOWN, 2, 2);
+    for (LONG y = 1; y <= 3; y++)
+        for (LONG x = 1; x <= 3; x++)
+            EXPECT_EQ(PixelColor(x, y), 9u) << x << "," << y;
+    for (LONG i = 0; i <= 4; i++)
+        EXPECT_EQ(PixelColor(i, 0), 1u) << i;
+    Command(IDC_UNDO);
+    EXPECT_EQ(ImageBytes(ActiveImageRecord()), before);
+}
+
+TEST_F(EditorFrame, PipettePicksThePixelsColour)
+{
+    Command(IDC_TOOL_PEN);
+    PickColor(5);
+    POINT pt = CellNotOfColor(5);
+    PickColor(0);
+    // Paint one pixel with 5, pick it up with the pipette, paint elsewhere with it.
+    PickColor(5);
+    PixelNotify(WM_LBUTTONDOWN, 10, 10);
+    PickColor(0);
+    EXPECT_EQ(_pFrame->GetEditedIcon()->GetActiveColorIndex(), 0);
+    Command(IDC_TOOL_PIPETTE);
+    PixelNotify(WM_LBUTTONDOWN, 10, 10);
+    EXPECT_EQ(_pFrame->GetColorPicker()->GetActiveColorIndex(), 5);
+    EXPECT_EQ(_pFrame->GetEditedIcon()->GetActiveColorIndex(), 5);
+    Command(IDC_TOOL_PEN);
+    PixelNotify(WM_LBUTTONDOWN, pt.x, pt.y);
+    EXPECT_EQ(PixelColor(pt.x, pt.y), 5u);
+}
+
+TEST_F(EditorFrame, ChoosingToolsKeepsExactlyOneChecked)
+{
+    const UINT kSequence[] = {IDC_TOOL_PEN, IDC_TOOL_PEN, IDC_TOOL_FILL, IDC_TOOL_SELECT, IDC_TOOL_ERASER};
+    for (UINT uChosen : kSequence) {
+        Command(uChosen);
+        EXPECT_EQ(_pFrame->GetCurrentTool(), uChosen);
+        for (UINT uTool = IDC_TOOL_PEN; uTool <= IDC_TOOL_SELECT; uTool++) {
+            EXPECT_EQ((MenuState(uTool) & MF_CHECKED) != 0, uTool == uChosen) << uChosen << " " << uTool;
+            EXPECT_EQ(ToolButtonChecked(uTool), uTool == uChosen) << uChosen << " " << uTool;
+        }
+    }
+}
+
+TEST_F(EditorFrame, SelectToolSetsTheSelection)
+{
+    Command(IDC_TOOL_SELECT);
+    std::vector<BYTE> before = ImageBytes(ActiveImageRecord());
+    PixelNotify(WM_LBUTTONDOWN, 2, 3);
+    PixelNotify(WM_MOUSEMOVE, 4, 4);
+    RECT rc = _pFrame->GetPixelEdit()->GetSelectionRectangle();
+    EXPECT_EQ(rc.left, 2);
+    EXPECT_EQ(rc.top, 3);
+    EXPECT_EQ(rc.right, 4);
+    EXPECT_EQ(rc.bottom, 4);
+    EXPECT_EQ(ImageBytes(ActiveImageRecord()), before);
+    EXPECT_EQ(StatusText(0), L"X:   4");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Image list, shortcut menu and add-image dialog
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(EditorFrame, RightClickOnImageAppendsACustomImage)
+{
+    CMenuChooser menu(IDC_IMAGE_APPEND);
+    CAddImageAnswer dialog(107, L"20", L"30");
+    // A right-button release on the image's button, as the owner-drawn button reports it.
+    NMHDR nm = {::GetDlgItem(_hWnd, IDC_IMAGEBUTTON_FIRST), IDC_IMAGEBUTTON_FIRST, WM_RBUTTONUP};
+    ::SendMessageW(_hWnd, WM_NOTIFY, IDC_IMAGEBUTTON_FIRST, (LPARAM)&nm);
+    ASSERT_TRUE(PumpUntil([&] { return dialog.Answered() && ImageCount() == 2; }, 8000));
+    EXPECT_TRUE(menu.Grayed(IDC_IMAGE_MOVE_UP));
+    EXPECT_FALSE(menu.Grayed(IDC_IMAGE_APPEND));
+    EXPECT_TRUE(menu.Grayed(IDC_IMAGE_DELETE));
+    EXPECT_TRUE(menu.Grayed(IDC_IMAGE_MOVE_DOWN));
+
+    // Inserted after the clicked image and active.
+    EXPECT_EQ(ActiveImage(), 1);
+    ICONIMAGE* pImage = ActiveImageRecord();
+    ASSERT_NE(pImage, nullptr);
+    EXPECT_EQ(pImage->iiHeader.biWidth, 20);
+    EXPECT_EQ(pImage->iiHeader.biHeight, 30);
+    EXPECT_EQ(_pFrame->GetEditedIcon()->GetImageColorCount(1), 16);
+    EXPECT_EQ(ButtonText(IDC_IMAGEBUTTON_FIRST + 1), L"20 x 30 @ 16");
+    EXPECT_EQ(_pFrame->GetPixelEdit()->GetIconImage(), pImage);
+    EXPECT_TRUE(CButton_GetCheckedForHWnd(::GetDlgItem(_hWnd, IDC_IMAGEBUTTON_FIRST + 1)));
+}
+
+TEST_F(EditorFrame, AddImageDialogDefaultsAndBadNumbers)
+{
+    struct Case {
+        int nRadio;
+        const wchar_t* wszWidth;
+        const wchar_t* wszHeight;
+        LONG lWidth;
+        LONG lHeight;
+    };
+    const Case kCases[] = {
+        {103, NULL, NULL, 16, 16},      // the default radio
+        {105, L"7", L"9", 32, 32},      // a fixed size ignores the edits
+        {107, L"ab", L"12", 16, 12},    // letters count as 16
+    };
+    for (const Case& c : kCases) {
+        CAddImageAnswer dialog(c.nRadio, c.wszWidth, c.wszHeight);
+        CMenuChooser menu(IDC_IMAGE_APPEND);
+        int nCount = ImageCount();
+        _pFrame->ShowImageShortcutMenu(IDC_IMAGEBUTTON_START);
+        EXPECT_TRUE(dialog.Answered());
+        ASSERT_EQ(ImageCount(), nCount + 1);
+        // "Start" inserts at the top; only "Append image" is offered there.
+        EXPECT_EQ(ActiveImage(), 0);
+        EXPECT_EQ(ActiveImageRecord()->iiHeader.biWidth, c.lWidth) << c.nRadio;
+        EXPECT_EQ(ActiveImageRecord()->iiHeader.biHeight, c.lHeight) << c.nRadio;
+        EXPECT_TRUE(menu.Grayed(IDC_IMAGE_MOVE_UP));
+        EXPECT_TRUE(menu.Grayed(IDC_IMAGE_DELETE));
+        EXPECT_TRUE(menu.Grayed(IDC_IMAGE_MOVE_DOWN));
+        CImageSizeAndDepthDlg* pLast = CImageSizeAndDepthDlg::GetInstance();
+        EXPECT_EQ(pLast, nullptr);
+    }
+
+    // Cancel inserts nothing.
+    CAddImageAnswer cancel(103, NULL, NULL, IDCANCEL);
+    CMenuChooser menu(IDC_IMAGE_APPEND);
+    int nCount = ImageCount();
+    _pFrame->ShowImageShortcutMenu(IDC_IMAGEBUTTON_START);
+    EXPECT_TRUE(cancel.Answered());
+    EXPECT_EQ(ImageCount(), nCount);
+}
+
+TEST_F(EditorFrame, ImagesAreMovedAndDeletedFromTheMenu)
+{
+    // Three images: 16x16 (start), then 24 and 32 after it.
+    {
+        CAddImageAnswer a(104, NULL, NULL);
+        CMenuChooser m(IDC_IMAGE_APPEND);
+        _pFrame->ShowImageShortcutMenu(IDC_IMAGEBUTTON_FIRST);
+    }
+    {
+        CAddImageAnswer a(105, NULL, NULL);
+        CMenuChooser m(IDC_IMAGE_APPEND);
+        Command(IDC_IMAGEBUTTON_FIRST + 1);
+        _pFrame->ShowImageShortcutMenu(IDC_IMAGEBUTTON_FIRST + 1);
+    }
+    ASSERT_EQ(ImageCount(), 3);
+    auto widths = [&] {
+        std::vector<LONG> w;
+        for (int i = 0; i < ImageCount(); i++)
+            w.push_back(_pFrame->GetEditedIcon()->GetImage(i)->iiHeader.biWidth);
+        return w;
+    };
+    EXPECT_EQ(widths(), (std::vector<LONG>{16, 24, 32}));
+    EXPECT_EQ(ActiveImage(), 2);
+
+    // The last image: "Move down" grayed; "Move up" swaps it with the one before.
+    {
+        CMenuChooser m(IDC_IMAGE_MOVE_UP);
+        _pFrame->ShowImageShortcutMenu(IDC_IMAGEBUTTON_FIRST + 2);
+        EXPECT_TRUE(m.Grayed(IDC_IMAGE_MOVE_DOWN));
+        EXPECT_FALSE(m.Grayed(IDC_IMAGE_MOVE_UP));
+        EXPECT_FALSE(m.Grayed(IDC_IMAGE_DELETE));
+    }
+    EXPECT_EQ(widths(), (std::vector<LONG>{16, 32, 24}));
+    EXPECT_EQ(ActiveImage(), 1);
+    EXPECT_EQ(ButtonText(IDC_IMAGEBUTTON_FIRST + 1), L"32 x 32 @ 16");
+
+    // Select the first image by its button, then delete it: the new first image is active.
+    Command(IDC_IMAGEBUTTON_FIRST);
+    EXPECT_EQ(ActiveImage(), 0);
+    {
+        CMenuChooser m(IDC_IMAGE_DELETE);
+        _pFrame->ShowImageShortcutMenu(IDC_IMAGEBUTTON_FIRST);
+        EXPECT_TRUE(m.Grayed(IDC_IMAGE_MOVE_UP));
+    }
+    EXPECT_EQ(widths(), (std::vector<LONG>{32, 24}));
+    EXPECT_EQ(ActiveImage(), 0);
+    EXPECT_EQ(::GetDlgItem(_hWnd, IDC_IMAGEBUTTON_FIRST + 2), (HWND)NULL);
+
+    // Delete the last: the one before becomes active.
+    Command(IDC_IMAGEBUTTON_FIRST + 1);
+    {
+        CMenuChooser m(IDC_IMAGE_DELETE);
+        _pFrame->ShowImageShortcutMenu(IDC_IMAGEBUTTON_FIRST + 1);
+    }
+    EXPECT_EQ(widths(), (std::vector<LONG>{32}));
+    EXPECT_EQ(ActiveImage(), 0);
+}
+
+TEST_F(EditorFrame, SelectingAnotherImageClearsUndo)
+{
+    {
+        CAddImageAnswer a(104, NULL, NULL);
+        CMenuChooser m(IDC_IMAGE_APPEND);
+        _pFrame->ShowImageShortcutMenu(IDC_IMAGEBUTTON_FIRST);
+    }
+    ASSERT_EQ(ImageCount(), 2);
+    Command(IDC_TOOL_PEN);
+    PickColor(4);
+    PixelNotify(WM_LBUTTONDOWN, CellNotOfColor(4).x, CellNotOfColor(4).y);
+    EXPECT_FALSE(MenuState(IDC_UNDO) & MF_GRAYED);
+    Command(IDC_IMAGEBUTTON_FIRST);
+    EXPECT_EQ(ActiveImage(), 0);
+    EXPECT_EQ(_pFrame->GetPixelEdit()->GetIconImage(), _pFrame->GetEditedIcon()->GetImage(0));
+    EXPECT_TRUE(MenuState(IDC_UNDO) & MF_GRAYED);
+    EXPECT_EQ(_pFrame->GetPixelEdit()->CountUndoChain(), 0);
+    // "Start" and ids past the images select nothing.
+    Command(IDC_IMAGEBUTTON_START);
+    Command(IDC_IMAGEBUTTON_FIRST + 5);
+    EXPECT_EQ(ActiveImage(), 0);
+}
+
+TEST_F(EditorFrame, DoubleClickOnThePaletteChangesAnEntryUndoably)
+{
+    Quor_Wrapper::CColorPicker* pPicker = _pFrame->GetColorPicker();
+    PickColor(6);
+    COLORREF crOld = pPicker->GetColor(6);
+    const COLORREF crNew = RGB(10, 20, 30);
+    ASSERT_NE(crOld, crNew);
+    // The colour dialog: red, green and blue typed into its fields, then OK.
+    CDialogAnswer dialog(L"", IDOK, [](HWND hDlg) {
+        ::SetDlgItemInt(hDlg, 706, 10, FALSE);
+        ::SetDlgItemInt(hDlg, 707, 20, FALSE);
+        ::SetDlgItemInt(hDlg, 708, 30, FALSE);
+    });
+    NMHDR nm = {pPicker->GetHWnd(), IDC_COLORPICKER, WM_LBUTTONDBLCLK};
+    ::SendMessageW(_hWnd, WM_NOTIFY, IDC_COLORPICKER, (LPARAM)&nm);
+    ASSERT_TRUE(dialog.Answered());
+    EXPECT_EQ(pPicker->GetColor(6), crNew);
+    EXPECT_EQ(_pFrame->GetEditedIcon()->GetImagePaletteColorRef(0, 6), crNew);
+    EXPECT_FALSE(MenuState(IDC_UNDO) & MF_GRAYED);
+
+    Command(IDC_UNDO);
+    EXPECT_EQ(pPicker->GetColor(6), crOld);
+    EXPECT_EQ(_pFrame->GetEditedIcon()->GetImagePaletteColorRef(0, 6), crOld);
+    EXPECT_FALSE(MenuState(IDC_REDO) & MF_GRAYED);
+
+    // Other picker notifications are no palette command.
+    NMHDR click = {pPicker->GetHWnd(), IDC_COLORPICKER, WM_LBUTTONDOWN};
+    EXPECT_FALSE(_pFrame->OnColorPickerNotify(IDC_COLORPICKER, &click));
+}
+
+TEST_F(EditorFrame, PaletteFollowsTheColourCountOfTheActiveImage)
+{
+    // A 256-colour image through the dialog (its depth radios are disabled for the user).
+    {
+        CDialogAnswer dialog(L"Add new image", IDOK, [](HWND hDlg) {
+            ::CheckRadioButton(hDlg, 201, 202, 202);
+        });
+        CMenuChooser menu(IDC_IMAGE_APPEND);
+        _pFrame->ShowImageShortcutMenu(IDC_IMAGEBUTTON_FIRST);
+        ASSERT_TRUE(dialog.Answered());
+    }
+    ASSERT_EQ(ImageCount(), 2);
+    CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+    ASSERT_EQ(pIcon->GetImageColorCount(1), 256);
+    EXPECT_EQ(ButtonText(IDC_IMAGEBUTTON_FIRST + 1), L"16 x 16 @ 256");
+    Quor_Wrapper::CColorPicker* pPicker = _pFrame->GetColorPicker();
+    SIZE cells = pPicker->GetCellCount();
+    // Every one of the 256 entries has a cell.
+    EXPECT_GE(cells.cx * cells.cy, 256);
+    for (int i = 0; i < 256; i++)
+        ASSERT_EQ(pPicker->GetColor(i), pIcon->GetImagePaletteColorRef(1, i)) << i;
+
+    // The same colour count keeps the grid and the active cell; another resets both.
+    PickColor(200);
+    Command(IDC_IMAGEBUTTON_FIRST);
+    cells = pPicker->GetCellCount();
+    EXPECT_EQ(cells.cx, 8);
+    EXPECT_EQ(cells.cy, 2);
+    EXPECT_EQ(pPicker->GetActiveColorIndex(), 0);
+
+    // A true-colour image: the status shows the pixel's colour value, the pipette picks nothing.
+    ASSERT_EQ(pIcon->InsertImage(2, 16, 16, 0), 2);
+    Command(IDC_IMAGEBUTTON_FIRST + 2);
+    ASSERT_EQ(ActiveImage(), 2);
+    PickColor(3);
+    int nActiveColor = pIcon->GetActiveColorIndex();
+    Command(IDC_TOOL_PIPETTE);
+    PixelNotify(WM_LBUTTONDOWN, 5, 5);
+    EXPECT_EQ(pPicker->GetActiveColorIndex(), 3);
+    EXPECT_EQ(pIcon->GetActiveColorIndex(), nActiveColor);
+    DWORD dwColor = PixelColor(5, 5);
+    wchar_t wszText[64];
+    swprintf(wszText, 64, L"R/G/B: %3u/%3u/%3u", (unsigned)((dwColor >> 16) & 0xFF), (unsigned)((dwColor >> 8) & 0xFF),
+             (unsigned)(dwColor & 0xFF));
+    EXPECT_EQ(StatusText(2), wszText);
+}
+
+TEST_F(EditorFrame, FailureInAHandlerStopsAtTheHookAndEndsTheLoop)
+{
+    // A second menu bar for the frame is refused by the library with an exception.
+    EXPECT_TRUE(CIconEditMainFrame::WindowProcHook(_hWnd, WM_CREATE, 0, 0));
+    EXPECT_TRUE(_pFrame->HasPendingFailure());
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 0u);
+    bool bThrown = false;
+    try {
+        _pFrame->RethrowPendingFailure();
+    } catch (...) {
+        bThrown = true;
+    }
+    EXPECT_TRUE(bThrown);
+    EXPECT_FALSE(_pFrame->HasPendingFailure());
+    // The frame goes on working.
+    Command(IDC_TOOL_PEN);
+    EXPECT_EQ(_pFrame->GetCurrentTool(), (UINT)IDC_TOOL_PEN);
+}

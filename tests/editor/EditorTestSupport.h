@@ -1,0 +1,105 @@
+// EditorTestSupport.h - the editor's main frame on a hidden window, driven as a user would through
+// its hook, with answering of the modal windows it opens.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "QUOR/QUOR.h"
+#include "tests/common/CaptureSinks.h"
+
+class CIconEditMainFrame;
+
+namespace EditorTest {
+
+// Dispatches waiting messages until the predicate holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs);
+void PumpFor(DWORD dwMs);
+
+// Calls the function every period on this thread while alive, also inside modal loops (message
+// boxes, dialogs, menus): used to answer modal windows within a time bound.
+class CTicker {
+public:
+    CTicker(UINT uPeriodMs, std::function<void()> fnTick);
+    ~CTicker();
+    CTicker(const CTicker&) = delete;
+    CTicker& operator=(const CTicker&) = delete;
+    DWORD ElapsedMs() const { return ::GetTickCount() - _dwStart; }
+
+private:
+    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD);
+    UINT_PTR _uTimer;
+    DWORD _dwStart;
+    std::function<void()> _fnTick;
+};
+
+// Visible top-level windows of this thread with the class name ("#32770" dialogs, "#32768" menus).
+std::vector<HWND> ThreadWindowsOfClass(const wchar_t* wszClassName);
+// A visible dialog of this thread whose title contains the text, or NULL.
+HWND FindThreadDialog(const wchar_t* wszTitlePart);
+std::wstring WindowText(HWND hWnd);
+// Text of all static controls of a dialog, joined.
+std::wstring DialogStaticTexts(HWND hDlg);
+// Presses the dialog's button with the id.
+void PressButton(HWND hDlg, int nId);
+
+// Answers one message box or dialog with a title part by pressing the button; true when done.
+class CDialogAnswer {
+public:
+    CDialogAnswer(const wchar_t* wszTitlePart, int nButton, std::function<void(HWND)> fnBefore = nullptr);
+    bool Answered() const { return _bAnswered; }
+    const std::wstring& SeenText() const { return _strSeen; }
+
+private:
+    std::wstring _strTitle;
+    int _nButton;
+    std::function<void(HWND)> _fnBefore;
+    bool _bAnswered = false;
+    std::wstring _strSeen;
+    std::unique_ptr<CTicker> _pTicker;
+};
+
+// A fresh path in the temporary directory.
+std::wstring TempIconPath(const wchar_t* wszStem);
+
+// Bytes of the colour and mask rows of an image.
+std::vector<BYTE> ImageBytes(const ICONIMAGE* pImage);
+
+class EditorFrame : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void Command(WPARAM wParam, LPARAM lParam = 0);
+    // The pixel editor's notification of a press (0x201) or a drag (0x200) on a cell.
+    void PixelNotify(UINT uCode, LONG lColumn, LONG lRow);
+    DWORD PixelColor(LONG lColumn, LONG lRow);
+    BYTE PixelMask(LONG lColumn, LONG lRow);
+    // A cell whose colour differs from the colour index.
+    POINT CellNotOfColor(DWORD dwColor);
+    // Makes a picker cell the active colour as a click on it does.
+    void PickColor(int nIndex);
+    std::wstring StatusText(int nPart);
+    UINT MenuState(UINT uId);
+    bool ToolButtonChecked(UINT uId);
+    bool ToolButtonEnabled(UINT uId);
+    std::wstring ButtonText(UINT uId);
+    int ImageCount();
+    int ActiveImage();
+    ICONIMAGE* ActiveImageRecord();
+
+    QuorTest::DebugLevelScope _level{3};
+    std::unique_ptr<QuorTest::ConsoleCapture> _pConsole;
+    CIconEditMainFrame* _pFrame = nullptr;
+    HWND _hWnd = NULL;
+    size_t _nObjectsBefore = 0;
+    size_t _nBlocksBefore = 0;
+};
+
+} // namespace EditorTest
