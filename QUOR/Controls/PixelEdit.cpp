@@ -148,10 +148,8 @@ CPixelEdit::~CPixelEdit()
     DeletePens();
     if (_bClassAcquired) {
         _bClassAcquired = false;
-        // The line follows the attempt to unregister, whatever UnregisterClassW answered.
-        bool bLastUse = false;
-        g_classUse.Release(kPixelEditClassName, &bLastUse);
-        if (bLastUse)
+        // Reported only when the class really went: windows of it may still exist.
+        if (g_classUse.Release(kPixelEditClassName))
             CConsole::WriteColoredFws(QUOR_COLOR_INFORMATION,
                                       L"CPixelEdit::~CPixelEdit() De-registration of WNDCLASS '%ls' succeeded.\n",
                                       kPixelEditClassName);

@@ -285,7 +285,12 @@ TEST_F(PixelEditWindow, WindowOutlivingItsObjectGetsTheDefaultProcedure)
 {
     CTestImage image(4, 8, 8);
     CPixelEdit_SetIconImage(pEdit, image.Get());
-    ASSERT_TRUE(CWnd_Destruct(pEdit));
+    {
+        // The class cannot go while its window lives: no success is reported.
+        QuorTest::ConsoleCapture console;
+        ASSERT_TRUE(CWnd_Destruct(pEdit));
+        EXPECT_EQ(console.Text().find(L"De-registration"), std::wstring::npos);
+    }
     pEdit = NULL;
     ASSERT_TRUE(::IsWindow(hEdit));
     parent.notices.clear();
