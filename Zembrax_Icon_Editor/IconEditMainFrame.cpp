@@ -33,7 +33,7 @@ void DeleteClient(T*& pClient)
     }
 }
 
-struct MenuItemSpec {
+struct MenuItemDef {
     UINT uId;  // 0: separator
     const wchar_t* wszText;
     const BYTE* (*pfnBytes)();
@@ -41,14 +41,14 @@ struct MenuItemSpec {
     bool bGrayscaleDisabled;
 };
 
-struct PopupSpec {
+struct PopupDef {
     const wchar_t* wszTitle;
     const wchar_t* wszItemContext;
-    const MenuItemSpec* pItems;
+    const MenuItemDef* pItems;
     int nItems;
 };
 
-const MenuItemSpec kFileItems[] = {
+const MenuItemDef kFileItems[] = {
     {IDC_NEW, L"&New", ICO_NEW2_13_Bytes, ICO_NEW2_13_ByteCount, false},
     {IDC_OPEN, L"&Open\tCtrl \x00B7 O", ICO_OPEN2_13_Bytes, ICO_OPEN2_13_ByteCount, false},
     {0, NULL, NULL, NULL, false},
@@ -57,18 +57,18 @@ const MenuItemSpec kFileItems[] = {
     {0, NULL, NULL, NULL, false},
     {IDC_QUIT, L"&Quit\tCtrl \x00B7 Q", ICO_EXIT_13_Bytes, ICO_EXIT_13_ByteCount, false},
 };
-const MenuItemSpec kEditItems[] = {
+const MenuItemDef kEditItems[] = {
     {IDC_UNDO, L"&Undo\tCtrl \x00B7 z", ICO_UNDO_13_Bytes, ICO_UNDO_13_ByteCount, true},
     {IDC_REDO, L"&Redo\tCtrl \x00B7 y", ICO_REDO_13_Bytes, ICO_REDO_13_ByteCount, true},
     {0, NULL, NULL, NULL, false},
     {IDC_COPY, L"&Copy\tCtrl \x00B7 c", ICO_COPY_13_Bytes, ICO_COPY_13_ByteCount, true},
     {IDC_PASTE, L"&Paste\tCtrl \x00B7 v", ICO_PASTE_13_Bytes, ICO_PASTE_13_ByteCount, true},
 };
-const MenuItemSpec kViewItems[] = {
+const MenuItemDef kViewItems[] = {
     {IDC_ZOOM_IN, L"Zoom &In\tCtrl \x00B7 +", ICO_ZOOMIN_13_Bytes, ICO_ZOOMIN_13_ByteCount, true},
     {IDC_ZOOM_OUT, L"Zoom &Out\tCtrl \x00B7 -", ICO_ZOOMOUT_13_Bytes, ICO_ZOOMOUT_13_ByteCount, true},
 };
-const MenuItemSpec kToolItems[] = {
+const MenuItemDef kToolItems[] = {
     {IDC_TOOL_PEN, L"&Pen", NULL, NULL, false},
     {IDC_TOOL_ERASER, L"&Erazer", NULL, NULL, false},
     {IDC_TOOL_FILL, L"&Fill", NULL, NULL, false},
@@ -76,14 +76,14 @@ const MenuItemSpec kToolItems[] = {
     {0, NULL, NULL, NULL, false},
     {IDC_TOOL_SELECT, L"&Select", NULL, NULL, false},
 };
-const PopupSpec kPopups[] = {
+const PopupDef kPopups[] = {
     {L"&File", L"MAINFRAME|Menu|File", kFileItems, (int)(sizeof(kFileItems) / sizeof(kFileItems[0]))},
     {L"&Edit", L"MAINFRAME|Menu|Edit", kEditItems, (int)(sizeof(kEditItems) / sizeof(kEditItems[0]))},
     {L"Vie&w", L"MAINFRAME|Menu|View", kViewItems, (int)(sizeof(kViewItems) / sizeof(kViewItems[0]))},
     {L"&Tool", L"MAINFRAME|Menu|Tool", kToolItems, (int)(sizeof(kToolItems) / sizeof(kToolItems[0]))},
 };
 
-struct ToolButtonSpec {
+struct ToolButtonDef {
     UINT uId;
     const BYTE* (*pfnBytes)();
     int (*pfnByteCount)();
@@ -91,7 +91,7 @@ struct ToolButtonSpec {
     const wchar_t* wszToolTip;
 };
 
-const ToolButtonSpec kToolButtons[] = {
+const ToolButtonDef kToolButtons[] = {
     {IDC_NEW, ICO_NEW2_16_Bytes, ICO_NEW2_16_ByteCount, FALSE, L"New\n\nStart with a new\ninitial icon file."},
     {IDC_OPEN, ICO_OPEN2_16_Bytes, ICO_OPEN2_16_ByteCount, FALSE, L"Open\n\nOpen an existing\nicon file."},
     {IDC_SAVE, ICO_SAVE_16_Bytes, ICO_SAVE_16_ByteCount, TRUE, L"Save\n\nSave current state\nto this icon file."},
@@ -313,13 +313,13 @@ void CIconEditMainFrame::CreateMenuBar(HWND hWnd)
 {
     (void)hWnd;
     Quor_Wrapper::CMenuBar* pMenuBar = CreateAndRegisterMenuBar();
-    for (const PopupSpec& popup : kPopups) {
+    for (const PopupDef& popup : kPopups) {
         Quor_Wrapper::CMenu* pMenu = new Quor_Wrapper::CMenu(GetImplementation());
         RegisterRecentAlloc(pMenu, __FILE__, __LINE__);
         String strTitle = EDITOR_TEXT(L"MAINFRAME|Menu", popup.wszTitle, L"Menu bar item");
         pMenuBar->AppendMenu(pMenu->GetHandle(), strTitle);
         for (int i = 0; i < popup.nItems; i++) {
-            const MenuItemSpec& item = popup.pItems[i];
+            const MenuItemDef& item = popup.pItems[i];
             if (item.uId == 0) {
                 pMenu->AppendMenuSeparator();
                 continue;
@@ -384,7 +384,7 @@ void CIconEditMainFrame::CreateToolBar(HWND hWnd)
     void* pBar = ToolBarCreateAndRegister(hWnd, IDC_TOOLBAR, 16, 5);
     _pToolBar = new Quor_Wrapper::CToolBar(pBar);
     RegisterRecentAlloc(_pToolBar, __FILE__, __LINE__);
-    for (const ToolButtonSpec& button : kToolButtons) {
+    for (const ToolButtonDef& button : kToolButtons) {
         if (button.uId == 0) {
             _pToolBar->AddButton(NULL, NULL, 0, TBSTATE_ENABLED, TBSTYLE_SEP, 0, FALSE, 0);
             continue;
@@ -462,8 +462,9 @@ void CIconEditMainFrame::CreateAccelerators()
         WORD wKey;
         WORD wCommand;
     } kKeys[] = {
-        {0x4F, IDC_OPEN}, {0x53, IDC_SAVE},          {0x51, IDC_QUIT},          {0x5A, IDC_UNDO},    {0x59, IDC_REDO},
-        {0x43, IDC_COPY}, {0x56, IDC_PASTE},         {VK_OEM_PLUS, IDC_ZOOM_IN}, {VK_OEM_MINUS, IDC_ZOOM_OUT},
+        {'O', IDC_OPEN},  {'S', IDC_SAVE},  {'Q', IDC_QUIT},
+        {'Z', IDC_UNDO},  {'Y', IDC_REDO},  {'C', IDC_COPY},
+        {'V', IDC_PASTE}, {VK_OEM_PLUS, IDC_ZOOM_IN}, {VK_OEM_MINUS, IDC_ZOOM_OUT},
     };
     const int nKeys = (int)(sizeof(kKeys) / sizeof(kKeys[0]));
     ACCEL* pAccel = (ACCEL*)::GlobalAlloc(GMEM_ZEROINIT, nKeys * sizeof(ACCEL));

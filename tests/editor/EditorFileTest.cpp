@@ -139,10 +139,11 @@ TEST_F(EditorFrame, OpenReplacesTheIconAndRefusesBadFiles)
     CEditedIcon* pBefore = _pFrame->GetEditedIcon();
     {
         CFileDialogAnswer answer(L"Select an icon", strBad);
-        CDialogAnswer message(L"", IDOK);
+        CDialogAnswer message(L"Error", IDOK);
         Command(0x10000 + IDC_OPEN);
         EXPECT_TRUE(answer.Answered());
         EXPECT_TRUE(message.Answered());
+        EXPECT_FALSE(message.SeenText().empty());
     }
     EXPECT_EQ(_pFrame->GetEditedIcon(), pBefore);
     EXPECT_EQ(ImageCount(), 2);

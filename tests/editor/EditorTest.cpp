@@ -544,3 +544,27 @@ TEST_F(EditorFrame, FailureInAHandlerStopsAtTheHookAndEndsTheLoop)
     Command(IDC_TOOL_PEN);
     EXPECT_EQ(_pFrame->GetCurrentTool(), (UINT)IDC_TOOL_PEN);
 }
+
+TEST_F(EditorFrame, AcceleratorTableHoldsTheNineCtrlKeys)
+{
+    HACCEL hAccel = _pFrame->GetAcceleratorTable();
+    ASSERT_NE(hAccel, (HACCEL)NULL);
+    ACCEL entries[16] = {};
+    int nCount = ::CopyAcceleratorTableW(hAccel, entries, 16);
+    ASSERT_EQ(nCount, 9);
+    std::map<WORD, WORD> commands;
+    for (int i = 0; i < nCount; i++) {
+        EXPECT_EQ(entries[i].fVirt & (FVIRTKEY | FCONTROL | FSHIFT | FALT), FVIRTKEY | FCONTROL) << i;
+        commands[entries[i].key] = entries[i].cmd;
+    }
+    const std::map<WORD, WORD> kExpected = {
+        {'O', IDC_OPEN}, {'S', IDC_SAVE},  {'Q', IDC_QUIT},           {'Z', IDC_UNDO},           {'Y', IDC_REDO},
+        {'C', IDC_COPY}, {'V', IDC_PASTE}, {VK_OEM_PLUS, IDC_ZOOM_IN}, {VK_OEM_MINUS, IDC_ZOOM_OUT},
+    };
+    EXPECT_EQ(commands, kExpected);
+    EXPECT_EQ(commands.count('N'), 0u);
+
+    // The destroy handler takes the table back from the frame.
+    ::DestroyWindow(_hWnd);
+    EXPECT_EQ(_pFrame->GetAcceleratorTable(), (HACCEL)NULL);
+}

@@ -134,15 +134,22 @@ CDialogAnswer::CDialogAnswer(const wchar_t* wszTitlePart, int nButton, std::func
     : _strTitle(wszTitlePart), _nButton(nButton), _fnBefore(std::move(fnBefore))
 {
     _pTicker.reset(new CTicker(100, [this] {
-        if (_bAnswered)
-            return;
         HWND hDlg = FindThreadDialog(_strTitle.c_str());
         if (!hDlg)
             return;
+        if (_bAnswered) {
+            // A window that the answer did not end is closed, so that no test waits on it.
+            if (::GetTickCount() - _dwAnsweredAt > 3000) {
+                PressButton(hDlg, IDCANCEL);
+                ::PostMessageW(hDlg, WM_CLOSE, 0, 0);
+            }
+            return;
+        }
         _strSeen = DialogStaticTexts(hDlg);
         if (_fnBefore)
             _fnBefore(hDlg);
         _bAnswered = true;
+        _dwAnsweredAt = ::GetTickCount();
         PressButton(hDlg, _nButton);
     }));
 }

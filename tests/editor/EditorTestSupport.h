@@ -61,6 +61,7 @@ private:
     int _nButton;
     std::function<void(HWND)> _fnBefore;
     bool _bAnswered = false;
+    DWORD _dwAnsweredAt = 0;
     std::wstring _strSeen;
     std::unique_ptr<CTicker> _pTicker;
 };
