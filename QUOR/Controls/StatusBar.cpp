@@ -9,6 +9,9 @@
 #include "QUOR/ExportFrame.h"
 #include "QUOR/StringEx.h"
 
+#include <cwchar>
+#include <string>
+
 namespace Quor {
 
 namespace {
@@ -126,22 +129,25 @@ wchar_t* CStatusBar::GetText(int nPart)
     if (!wszText)
         return NULL;
     QUOR_REGISTER_GLOBAL(wszText);
-    // SB_GETTEXTW writes without a bound: a scratch buffer of the control's limit takes it, the
-    // result gets what fits.
-    wchar_t* wszScratch = (wchar_t*)::GlobalAlloc(GPTR, 65536 * sizeof(wchar_t));
-    if (wszScratch) {
-        ::SendMessageW(hWnd, SB_GETTEXTW, (WPARAM)nPart, (LPARAM)wszScratch);
-        wszScratch[65535] = L'\0';
-        for (UINT i = 0; i < uLength && wszScratch[i]; ++i)
-            wszText[i] = wszScratch[i];
-        ::GlobalFree(wszScratch);
-    }
+    // SB_GETTEXTW writes without a bound; SetText keeps every text within the length reported.
+    ::SendMessageW(hWnd, SB_GETTEXTW, (WPARAM)nPart, (LPARAM)wszText);
+    wszText[uLength] = L'\0';
     CExceptionSlot::RethrowPending();
     return wszText;
 }
 
 void CStatusBar::SetText(WPARAM wPart, const wchar_t* wszText)
 {
+    // The control reports text lengths in 16 bits: longer texts are cut, so that GetText's
+    // buffer always holds what the control writes. Owner-drawn parts carry data, not text.
+    std::wstring strCut;
+    if (wszText && !(wPart & SBT_OWNERDRAW)) {
+        size_t nLength = wcsnlen(wszText, kMaxTextChars + 1);
+        if (nLength > kMaxTextChars) {
+            strCut.assign(wszText, kMaxTextChars);
+            wszText = strCut.c_str();
+        }
+    }
     ::SendMessageW(GetHWnd(), SB_SETTEXTW, wPart, (LPARAM)wszText);
     CExceptionSlot::RethrowPending();
 }

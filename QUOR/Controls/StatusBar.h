@@ -13,6 +13,8 @@ public:
     static constexpr LONG kTypeId = QUOR_TYPEID_STATUSBAR;
     // Most parts a status bar holds.
     static constexpr int kMaxParts = 256;
+    // Longest text a part takes (longer texts are cut).
+    static constexpr size_t kMaxTextChars = 32767;
 
     // Throws CArgumentException for a NULL parent and CWinException for a foreign instance. The
     // window is made by Create.
@@ -29,6 +31,7 @@ public:
     // The part's text in a registered GlobalAlloc buffer (GlobalFree and UnregisterGlobalFree),
     // NULL for an empty text.
     wchar_t* GetText(int nPart);
+    // SB_SETTEXTW with the part and drawing flags; a text beyond kMaxTextChars is cut.
     void SetText(WPARAM wPart, const wchar_t* wszText);
     int GetPartCount() const { return _nParts; }
 

@@ -277,6 +277,15 @@ TEST(StatusBar, PartsFollowTheFractionsAndTextsReadBack)
     ::CoTaskMemFree(wszCo);
     EXPECT_EQ(Quor::CAllocationRegistry::GetBlockCount(), nBlocks);
 
+    // A text too long for the control's 16-bit lengths is cut, and read back whole.
+    std::wstring strLong(40000, L'w');
+    CStatusBar_SetText(pStatusBar, 0, strLong.c_str());
+    wszText = CStatusBar_GetText(pStatusBar, 0);
+    ASSERT_NE(wszText, (wchar_t*)NULL);
+    EXPECT_EQ(wcslen(wszText), Quor::CStatusBar::kMaxTextChars);
+    ::GlobalFree(wszText);
+    UnregisterGlobalFree(wszText, __FILE__, __LINE__);
+
     CStatusBar_SetText(pStatusBar, 1, L"");
     EXPECT_EQ(CStatusBar_GetText(pStatusBar, 1), (wchar_t*)NULL) << "an empty part gives NULL";
     EXPECT_EQ(CStatusBar_GetCoText(pStatusBar, 1), (wchar_t*)NULL);
@@ -499,4 +508,27 @@ TEST(Bars, TheFrameDeletesItsBarsAndDestroysItsAcceleratorTable)
     EXPECT_EQ(::CopyAcceleratorTableW(hHandedBack, NULL, 0), 1) << "the caller owns the table handed back";
     EXPECT_EQ(::CopyAcceleratorTableW(hHeld, NULL, 0), 0) << "the frame destroyed the table it held";
     ::DestroyAcceleratorTable(hHandedBack);
+}
+
+TEST(Bars, AWindowThatOutlivesItsObjectStillWorksAsTheControl)
+{
+    CTestFrame frame;
+    auto* pToolBar = new Quor::CToolBar(frame.GetHWnd(), 5, 16, 2);
+    HWND hToolBar = pToolBar->GetHWnd();
+    pToolBar->AddButton(NULL, NULL, 50, TBSTATE_ENABLED, BTNS_BUTTON, 0, true, true);
+    auto* pStatusBar = new Quor::CStatusBar(frame.GetHWnd());
+    HWND hStatus = pStatusBar->Create(6, 0, NULL);
+    ::SendMessageW(hStatus, SB_SETTEXTW, 0, (LPARAM)L"kept");
+    delete pToolBar;
+    delete pStatusBar;
+    Quor::CApp* pApp = Quor::CApp::GetInstance();
+    EXPECT_EQ(pApp->GetWndFromMapHWND(hToolBar), (Quor::CWnd*)NULL);
+    EXPECT_EQ(pApp->GetWndFromMapHWND(hStatus), (Quor::CWnd*)NULL);
+    // The subclass procedure passes everything on to the control's own procedure.
+    EXPECT_EQ(::SendMessageW(hToolBar, TB_BUTTONCOUNT, 0, 0), 2);
+    wchar_t wsz[16] = {};
+    ::SendMessageW(hStatus, SB_GETTEXTW, 0, (LPARAM)wsz);
+    EXPECT_STREQ(wsz, L"kept");
+    frame.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(hToolBar));
 }
