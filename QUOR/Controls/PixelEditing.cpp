@@ -351,6 +351,10 @@ bool CPixelEditing::ReplaceRegion(HBITMAP hSource, RECT rcRegion, BYTE bFlipRows
     // Index mapping. Lookups search the table as planned so far, so a colour never maps to an
     // entry that a later new colour takes over.
     std::vector<DWORD> planned(_pImage->iiColors, _pImage->iiColors + n);
+    // Pasted bitmaps have passed through the screen's format, which keeps fewer channel bits on
+    // a 16-bit screen: an entry also matches the colour it comes back as from there.
+    std::vector<DWORD> kept(planned.size());
+    Utils_GetScreenKeptColors(planned.data(), n, kept.data());
     int mapping[256];
     for (int& m : mapping)
         m = -1;
@@ -359,7 +363,14 @@ bool CPixelEditing::ReplaceRegion(HBITMAP hSource, RECT rcRegion, BYTE bFlipRows
             continue;
         const DWORD dwColor = pSourceColors[bIndex];
         float fDistance = 255.0f;
-        const BYTE bFound = CIcon::FindNearestPaletteColor(planned.data(), n, dwColor, &fDistance);
+        BYTE bFound = CIcon::FindNearestPaletteColor(planned.data(), n, dwColor, &fDistance);
+        if (fDistance != 0.0f) {
+            const auto it = std::find(kept.begin(), kept.end(), dwColor & 0x00FFFFFF);
+            if (it != kept.end()) {
+                bFound = (BYTE)(it - kept.begin());
+                fDistance = 0.0f;
+            }
+        }
         if (fDistance == 0.0f) {
             mapping[bIndex] = bFound;
             usage.emplace(bFound, planned[bFound]);
@@ -367,6 +378,7 @@ bool CPixelEditing::ReplaceRegion(HBITMAP hSource, RECT rcRegion, BYTE bFlipRows
             const int nNew = GetFirstUnusedPaletteIndex(usage);
             usage[nNew] = dwColor;
             planned[nNew] = dwColor;
+            kept[nNew] = dwColor & 0x00FFFFFF;
             mapping[bIndex] = nNew;
         } else {
             mapping[bIndex] = bFound;

@@ -387,6 +387,95 @@ HBITMAP CDDBitmap::CopyTo8bpp() const
     return CopyToPalette(8);
 }
 
+namespace {
+
+// The pixels of a screen-format bitmap as the reductions read them, top row first: 16-bit
+// pixels as 5-6-5 rows (2 bytes) or, where GDI answers in another 16-bit layout, expanded by its
+// masks to 3 bytes; 24- and 32-bit pixels as they are; palette pixels as 32-bit rows.
+bool ReadReductionPixels(HBITMAP hBitmap, const BITMAP& bm, CRegisteredBlock& source, int& nBytesPerPixel,
+                         int& nBytesPerRow)
+{
+    nBytesPerPixel = bm.bmBitsPixel == 24 ? 3 : bm.bmBitsPixel == 16 ? 2 : 4;
+    nBytesPerRow = bm.bmWidthBytes;
+    ULONGLONG nSourceBytes;
+    if (bm.bmBitsPixel == 16) {
+        nBytesPerRow = static_cast<int>(Utils_GetBitmapRowStride64(bm.bmWidth, 1, 16, 4));
+        nSourceBytes = static_cast<ULONGLONG>(nBytesPerRow) * static_cast<ULONGLONG>(bm.bmHeight);
+    } else if (bm.bmBitsPixel > 16) {
+        nSourceBytes = static_cast<ULONGLONG>(bm.bmWidthBytes) * static_cast<ULONGLONG>(bm.bmHeight);
+    } else {
+        nBytesPerRow = static_cast<int>(Utils_GetBitmapRowStride64(bm.bmWidth, 1, 32, 4));
+        nSourceBytes = static_cast<ULONGLONG>(nBytesPerRow) * static_cast<ULONGLONG>(bm.bmHeight);
+    }
+    source.Reset(QUOR_BITMAP_ALLOC(nSourceBytes, GMEM_FIXED | GMEM_ZEROINIT));
+    if (!source.Get())
+        return false;
+    if (bm.bmBitsPixel > 16)
+        return ::GetBitmapBits(hBitmap, static_cast<LONG>(nSourceBytes), source.Get()) >= 1;
+    CClientDC screen(NULL);
+    if (bm.bmBitsPixel < 16) {
+        CRegisteredBlock readInfo(CBitmap::CreateBITMAPINFO(32, bm.bmWidth, -bm.bmHeight), __FILE__, __LINE__);
+        BITMAPINFO* pRead = static_cast<BITMAPINFO*>(readInfo.Get());
+        return pRead && screen.GetDIBits(hBitmap, 0, bm.bmHeight, source.Get(), pRead, DIB_RGB_COLORS) != 0;
+    }
+    CRegisteredBlock readInfo(Utils_Create565BitmapInfo(bm.bmWidth, bm.bmHeight), __FILE__, __LINE__);
+    BITMAPINFO* pRead = static_cast<BITMAPINFO*>(readInfo.Get());
+    if (!pRead || screen.GetDIBits(hBitmap, 0, bm.bmHeight, source.Get(), pRead, DIB_RGB_COLORS) == 0)
+        return false;
+    // GDI may answer in the bitmap's own 16-bit layout; its masks say which.
+    const DWORD* pMasks = reinterpret_cast<const DWORD*>(pRead->bmiColors);
+    bool b565 = pRead->bmiHeader.biCompression == BI_BITFIELDS && pMasks[0] == 0xF800 && pMasks[1] == 0x07E0 &&
+                pMasks[2] == 0x001F;
+    if (b565)
+        return true;
+    DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};
+    if (pRead->bmiHeader.biCompression == BI_BITFIELDS)
+        std::memcpy(masks, pMasks, sizeof(masks));
+    int nRowBytes = nBytesPerRow;
+    int nExpandedRow = static_cast<int>(Utils_GetBitmapRowStride64(bm.bmWidth, 1, 24, 4));
+    CRegisteredBlock expanded(
+        QUOR_BITMAP_ALLOC(static_cast<ULONGLONG>(nExpandedRow) * static_cast<ULONGLONG>(bm.bmHeight),
+                          GMEM_FIXED | GMEM_ZEROINIT),
+        __FILE__, __LINE__);
+    if (!expanded.Get())
+        return false;
+    Utils_Expand16BitRows(source.Bytes(), nRowBytes, masks, bm.bmWidth, bm.bmHeight, expanded.Bytes(), nExpandedRow);
+    source.Reset(expanded.Release());
+    nBytesPerPixel = 3;
+    nBytesPerRow = nExpandedRow;
+    return true;
+}
+
+} // namespace
+
+bool Utils_GetScreenKeptColors(const DWORD* pColors, int nCount, DWORD* pKept)
+{
+    if (!pColors || !pKept || nCount <= 0)
+        return false;
+    for (int i = 0; i < nCount; ++i)
+        pKept[i] = pColors[i] & 0x00FFFFFF;
+    try {
+        // One row of the colours into the screen's format and read back as a paste reads it.
+        CDDBitmap row(nCount, 1, PixelFormat32bppARGB, NULL, NULL, reinterpret_cast<const BYTE*>(pKept));
+        BITMAP bm;
+        if (!row.GetHBitmap() || ::GetObjectW(row.GetHBitmap(), sizeof(bm), &bm) == 0)
+            return false;
+        CRegisteredBlock source(NULL, __FILE__, __LINE__);
+        int nBytesPerPixel = 0, nBytesPerRow = 0;
+        if (!ReadReductionPixels(row.GetHBitmap(), bm, source, nBytesPerPixel, nBytesPerRow))
+            return false;
+        for (int i = 0; i < nCount; ++i) {
+            DWORD c = Utils_ReadReductionColor(source.Bytes(), nBytesPerPixel, i, 0, nBytesPerRow);
+            pKept[i] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+        }
+        return true;
+    } catch (...) {
+        for (int i = 0; i < nCount; ++i)
+            pKept[i] = pColors[i] & 0x00FFFFFF;
+        return false;
+    }
+}
+
 HBITMAP CDDBitmap::CopyToPalette(WORD wBits) const
 {
     if (!_hHandle)
@@ -408,67 +497,17 @@ HBITMAP CDDBitmap::CopyToPalette(WORD wBits) const
         }
         int nWidth = pSourceInfo->bmiHeader.biWidth;
         int nHeight = pSourceInfo->bmiHeader.biHeight;
-        int nBytesPerPixel = bm.bmBitsPixel == 24 ? 3 : bm.bmBitsPixel == 16 ? 2 : 4;
-        int nBytesPerRow = bm.bmWidthBytes;
-        ULONGLONG nSourceBytes;
-        if (bm.bmBitsPixel == 16) {
-            // 16-bit pixels are read as 5-6-5 DIB rows whatever the bitmap's own layout.
-            nBytesPerRow = static_cast<int>(Utils_GetBitmapRowStride64(bm.bmWidth, 1, 16, 4));
-            nSourceBytes = static_cast<ULONGLONG>(nBytesPerRow) * static_cast<ULONGLONG>(bm.bmHeight);
-        } else if (bm.bmBitsPixel > 16) {
-            nSourceBytes = static_cast<ULONGLONG>(bm.bmWidthBytes) * static_cast<ULONGLONG>(bm.bmHeight);
-        } else {
-            // Palette bitmaps are read as 32-bit rows.
-            nBytesPerRow = static_cast<int>(Utils_GetBitmapRowStride64(bm.bmWidth, 1, 32, 4));
-            nSourceBytes = static_cast<ULONGLONG>(nBytesPerRow) * static_cast<ULONGLONG>(bm.bmHeight);
-        }
-        QUOR_BITMAP_BLOCK(source, nSourceBytes, GMEM_FIXED | GMEM_ZEROINIT);
-        if (!source.Get()) {
-            Error(b4 ? L"CDDBitmap::CopyTo4bpp() Unable to allocate memory for source bitmap's pixel bytes buffer.\n"
-                     : L"CDDBitmap::CopyTo8bpp() Unable to allocate memory for source bitmap's pixel bytes buffer.\n");
-            return NULL;
-        }
-        bool bRead;
-        if (bm.bmBitsPixel == 16) {
-            CRegisteredBlock readInfo(Utils_Create565BitmapInfo(bm.bmWidth, bm.bmHeight), __FILE__, __LINE__);
-            CClientDC screen(NULL);
-            BITMAPINFO* pRead = static_cast<BITMAPINFO*>(readInfo.Get());
-            bRead = pRead && screen.GetDIBits(GetHBitmap(), 0, bm.bmHeight, source.Get(), pRead, DIB_RGB_COLORS) != 0;
-            if (bRead) {
-                // GDI may answer in the bitmap's own 16-bit layout; its masks say which.
-                const DWORD* pMasks = reinterpret_cast<const DWORD*>(pRead->bmiColors);
-                bool b565 = pRead->bmiHeader.biCompression == BI_BITFIELDS && pMasks[0] == 0xF800 &&
-                            pMasks[1] == 0x07E0 && pMasks[2] == 0x001F;
-                if (!b565) {
-                    DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};
-                    if (pRead->bmiHeader.biCompression == BI_BITFIELDS)
-                        std::memcpy(masks, pMasks, sizeof(masks));
-                    int nRowBytes = nBytesPerRow;
-                    nBytesPerRow = static_cast<int>(Utils_GetBitmapRowStride64(bm.bmWidth, 1, 24, 4));
-                    CRegisteredBlock expanded(
-                        QUOR_BITMAP_ALLOC(static_cast<ULONGLONG>(nBytesPerRow) * static_cast<ULONGLONG>(bm.bmHeight),
-                                          GMEM_FIXED | GMEM_ZEROINIT),
-                        __FILE__, __LINE__);
-                    bRead = expanded.Get() != NULL;
-                    if (bRead) {
-                        Utils_Expand16BitRows(source.Bytes(), nRowBytes, masks, bm.bmWidth, bm.bmHeight,
-                                              expanded.Bytes(), nBytesPerRow);
-                        source.Reset(expanded.Release());
-                        nBytesPerPixel = 3;
-                    }
-                }
-            }
-        } else if (bm.bmBitsPixel > 16) {
-            bRead = ::GetBitmapBits(GetHBitmap(), static_cast<LONG>(nSourceBytes), source.Get()) >= 1;
-        } else {
-            BITMAPINFO* pRead = CBitmap::CreateBITMAPINFO(32, bm.bmWidth, -bm.bmHeight);
-            CRegisteredBlock readInfo(pRead, __FILE__, __LINE__);
-            CClientDC screen(NULL);
-            bRead = pRead && screen.GetDIBits(GetHBitmap(), 0, bm.bmHeight, source.Get(), pRead, DIB_RGB_COLORS) != 0;
-        }
-        if (!bRead) {
-            Error(b4 ? L"CDDBitmap::CopyTo4bpp() Unable to copy source bitmap's pixel bytes to buffer.\n"
-                     : L"CDDBitmap::CopyTo8bpp() Unable to copy source bitmap's pixel bytes to buffer.\n");
+        CRegisteredBlock source(NULL, __FILE__, __LINE__);
+        int nBytesPerPixel = 0, nBytesPerRow = 0;
+        if (!ReadReductionPixels(GetHBitmap(), bm, source, nBytesPerPixel, nBytesPerRow)) {
+            if (!source.Get())
+                Error(b4 ? L"CDDBitmap::CopyTo4bpp() Unable to allocate memory for source bitmap's pixel bytes "
+                           L"buffer.\n"
+                         : L"CDDBitmap::CopyTo8bpp() Unable to allocate memory for source bitmap's pixel bytes "
+                           L"buffer.\n");
+            else
+                Error(b4 ? L"CDDBitmap::CopyTo4bpp() Unable to copy source bitmap's pixel bytes to buffer.\n"
+                         : L"CDDBitmap::CopyTo8bpp() Unable to copy source bitmap's pixel bytes to buffer.\n");
             return NULL;
         }
         UINT nStride = 0;

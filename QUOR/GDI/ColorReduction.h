@@ -60,6 +60,13 @@ private:
     std::vector<Entry> _entries; // sorted by green
 };
 
+// The colours (blue in the low byte, the high byte ignored) as they come back from the screen's
+// format through the conversions a copy and a paste make: unchanged from 24 bits up, fewer
+// channel bits on a 16-bit screen. pKept receives nCount colours (the high byte 0); on failure
+// (no screen-format conversion, as on a palette screen) they are the colours unchanged and the
+// answer is false.
+bool Utils_GetScreenKeptColors(const DWORD* pColors, int nCount, DWORD* pKept);
+
 // Distinct palette indices of 1-, 4- or 8-bit rows (4-byte padded), in order of first
 // appearance. Empty for NULL bits. Never throws.
 IndexList Utils_CollectUsedColorIndices(const BYTE* bits, int bitCount, int width, int height);

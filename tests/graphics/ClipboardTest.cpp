@@ -1,6 +1,9 @@
 // Copy to and paste from the clipboard, with CF_DIB blocks of every layout a program may offer
 // and blocks that lie about their size.
+#include "QUOR/Controls/PixelEditing.h"
 #include "QUOR/GDI/Bitmap.h"
+#include "QUOR/GDI/ColorTables.h"
+#include "QUOR/GDI/IconDerived.h"
 #include "QUOR/QUOR.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
@@ -310,6 +313,75 @@ TEST_F(ClipboardTest, CopyAndPasteRoundTrip)
     ASSERT_NE(nullptr, pasted.h);
     EXPECT_EQ(kPicture, Picture(ReadReduced(pasted.bmp()), 8));
     EXPECT_NE(std::wstring::npos, _console.Text().find(L"Leave: CBitmap_FromClipBoard()\n"));
+}
+
+// Copy of a 16 x 2 image of the default 16 colours (index x in column x of both rows), pasted back
+// as a 16- and a 256-colour section and then into a blank image of the same palette: every pixel
+// keeps its index and the palette stays, also where the screen keeps fewer bits per channel.
+TEST_F(ClipboardTest, DefaultPaletteImageComesBackIndexForIndex)
+{
+    const int nW = 16, nH = 2;
+    std::vector<DWORD> palette(16);
+    for (int i = 0; i < 16; ++i) {
+        COLORREF c = Utils_GetDefaultColorTable16()[i];
+        palette[i] = (static_cast<DWORD>(GetRValue(c)) << 16) | (static_cast<DWORD>(GetGValue(c)) << 8) | GetBValue(c);
+    }
+    auto MakeImage = [&](std::vector<BYTE>& xorBits, std::vector<BYTE>& andBits, std::vector<DWORD>& colors,
+                         bool bIndexed) {
+        xorBits.assign(8 * nH, 0);
+        andBits.assign(4 * nH, 0);
+        colors = palette;
+        for (int y = 0; y < nH && bIndexed; ++y)
+            for (int x = 0; x < nW; x += 2)
+                xorBits[y * 8 + x / 2] = static_cast<BYTE>((x << 4) | (x + 1));
+        ICONIMAGE image = {};
+        image.iiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        image.iiHeader.biWidth = nW;
+        image.iiHeader.biHeight = nH;
+        image.iiHeader.biPlanes = 1;
+        image.iiHeader.biBitCount = 4;
+        image.iiColors = colors.data();
+        image.iiXOR = xorBits.data();
+        image.iiAND = andBits.data();
+        return image;
+    };
+    std::vector<BYTE> xorBits, andBits;
+    std::vector<DWORD> colors;
+    ICONIMAGE source = MakeImage(xorBits, andBits, colors, true);
+    RECT rcAll = {0, 0, nW, nH};
+    ASSERT_TRUE(CIconDerived::ImageToClipBoard(_hWnd, &source, &rcAll)) << std::string(Errors().begin(), Errors().end());
+
+    for (WORD wBits : {4, 8}) {
+        GdiObject pasted(CBitmap_FromClipBoard(CF_BITMAP, wBits, nW, nH));
+        ASSERT_NE(nullptr, pasted.h) << wBits;
+        Reduced r = ReadReduced(pasted.bmp());
+        ASSERT_EQ(wBits == 4 ? 16 : 256, r.nColors);
+        for (int y = 0; y < nH; ++y) {
+            for (int x = 0; x < nW; ++x) {
+                DWORD dwPasted = Rgb(r.table[r.Index(x, y, wBits)]);
+                EXPECT_TRUE(GraphicsTest::SameOnScreen(palette[x], dwPasted))
+                    << wBits << " bits, column " << x << std::hex << ": " << palette[x] << " pasted as " << dwPasted;
+                EXPECT_EQ(r.Index(x, 0, wBits), r.Index(x, y, wBits)) << "one colour, one index";
+                if (x > 0) {
+                    EXPECT_NE(r.Index(x - 1, y, wBits), r.Index(x, y, wBits)) << "distinct colours stay apart";
+                }
+            }
+        }
+
+        std::vector<BYTE> targetXor, targetAnd;
+        std::vector<DWORD> targetColors;
+        ICONIMAGE target = MakeImage(targetXor, targetAnd, targetColors, false);
+        CPixelEditing editor;
+        ASSERT_TRUE(editor.SetIconImage(&target));
+        ASSERT_TRUE(editor.ReplaceRegion(pasted.bmp(), RECT{0, 0, nW - 1, nH - 1}, 0)) << wBits;
+        EXPECT_EQ(palette, targetColors) << wBits << " bits: the palette stays";
+        for (int y = 0; y < nH; ++y)
+            for (int x = 0; x < nW; ++x) {
+                DWORD dwIndex = 0xFF;
+                EXPECT_TRUE(editor.GetPixel(x, y, &dwIndex, NULL));
+                EXPECT_EQ(static_cast<DWORD>(x), dwIndex) << wBits << " bits, column " << x << " row " << y;
+            }
+    }
 }
 
 } // namespace
