@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # run-one-test.sh [--16] PROGRAM [GTEST ARGS...] - runs one test program by hand, e.g.
 #   bash scripts/run-one-test.sh build/bin/test_core.exe --gtest_filter='Console*'
-# The session (Xvfb, prefix, persistent wineserver) of the program's build tree is started when it
+# The environment (Xvfb, prefix, persistent wineserver) of the program's build tree is started when it
 # is not running and left running for the next call; stop it with
 #   bash scripts/run-one-test.sh --stop [BUILD_DIR]
 set -uo pipefail
@@ -11,7 +11,7 @@ if [ "${1:-}" = "--stop" ]; then
     export BUILD_DIR
     source "$here/wine-env.sh" --functions
     for p in "$BUILD_DIR"/wineprefix*/; do
-        [ -d "$p" ] && quor_session_stop "${p%/}"
+        [ -d "$p" ] && quor_env_stop "${p%/}"
     done
     exit 0
 fi

@@ -18,13 +18,13 @@ exe="$BUILD_DIR/bin/Zembrax_Icon_Editor.exe"
 if [ -z "${DISPLAY:-}" ]; then
     prefix="$(quor_prefix_for 24 "$BUILD_DIR")"
     started=1
-    quor_session_alive "$prefix" && started=0
-    quor_session_start 24 "$prefix" || exit 1
+    quor_env_alive "$prefix" && started=0
+    quor_env_start 24 "$prefix" || exit 1
     echo "No DISPLAY set: the editor runs on the virtual display $DISPLAY (Xvfb)."
     echo "Photograph it with: xwd -root -display $DISPLAY | convert xwd:- shot.png"
     wine "$exe" "$@"
     rc=$?
-    [ $started = 1 ] && quor_session_stop "$prefix"
+    [ $started = 1 ] && quor_env_stop "$prefix"
     exit $rc
 fi
 

@@ -30,25 +30,25 @@ fi
 QUOR_TEST_SLOTS16=$need16
 export QUOR_TEST_SLOTS QUOR_TEST_SLOTS16
 
-# Sessions this run starts are stopped at the end; ones already running are left as found.
+# Environments this run starts are stopped at the end; ones already running are left as found.
 to_stop=()
 cleanup() {
     local p
     for p in "${to_stop[@]}"; do
-        quor_session_stop "$p" >/dev/null 2>&1
+        quor_env_stop "$p" >/dev/null 2>&1
     done
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-echo "Starting the Wine sessions (the first start builds a Wine prefix, about a minute)..."
+echo "Starting the Wine environments (the first start builds a Wine prefix, about a minute)..."
 started_file="$(mktemp)"
-quor_sessions_start "$BUILD_DIR" "$QUOR_TEST_SLOTS" "$QUOR_TEST_SLOTS16" >"$started_file"
-sessions_rc=$?
+quor_envs_start "$BUILD_DIR" "$QUOR_TEST_SLOTS" "$QUOR_TEST_SLOTS16" >"$started_file"
+environments_rc=$?
 mapfile -t to_stop <"$started_file"
 rm -f "$started_file"
-if [ $sessions_rc != 0 ]; then
-    echo "test: the Wine sessions did not start" >&2
+if [ $environments_rc != 0 ]; then
+    echo "test: the Wine environments did not start" >&2
     exit 1
 fi
 jobs=$(( QUOR_TEST_SLOTS + QUOR_TEST_SLOTS16 ))

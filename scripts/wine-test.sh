@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # wine-test.sh DEPTH PROGRAM [ARGS...] - runs one test program under Wine, as ctest does.
 # DEPTH 24 or 16 picks the display. The program runs in a free slot of its build tree (see
-# wine-env.sh; QUOR_TEST_SLOTS / QUOR_TEST_SLOTS16 slots, default 1), whose session is started when
+# wine-env.sh; QUOR_TEST_SLOTS / QUOR_TEST_SLOTS16 slots, default 1), whose environment is started when
 # it is not running; one program at a time per slot. Standard input is empty.
 # QUOR_HEAPCHECK=1: Wine checks heap blocks and any "err:heap" line fails the run.
 set -uo pipefail
@@ -31,11 +31,11 @@ while [ -z "$prefix" ]; do
     [ -n "$prefix" ] || sleep 0.2
 done
 
-# The session's long-lived processes must not inherit the slot lock.
-( exec {slotfd}>&-; quor_session_start "$depth" "$prefix" ) || exit 1
-quor_session_alive "$prefix" || { echo "wine-test: no session in $prefix" >&2; exit 1; }
+# The environment's long-lived processes must not inherit the slot lock.
+( exec {slotfd}>&-; quor_env_start "$depth" "$prefix" ) || exit 1
+quor_env_alive "$prefix" || { echo "wine-test: no environment in $prefix" >&2; exit 1; }
 quor_wine_base_env
-export DISPLAY=":$QUOR_SESSION_DISPLAY" WINEPREFIX="$(cd "$prefix" && pwd)"
+export DISPLAY=":$QUOR_ENV_DISPLAY" WINEPREFIX="$(cd "$prefix" && pwd)"
 
 if [ "${QUOR_HEAPCHECK:-0}" = 1 ]; then
     log="$(mktemp)"
