@@ -21,6 +21,47 @@ C* GuardedNew(F&& callExport)
     return Guarded([&] { return RegisterClient(new C(callExport())); });
 }
 
+// The line after pPrevious (NULL: the first) as the Next export answers it, wrapped under the guard.
+template <class C, class P, class F>
+C* GuardedNextLine(const F& callNext, C* pPrevious)
+{
+    P* pPrev = pPrevious ? static_cast<P*>(pPrevious->GetImplementation()) : nullptr;
+    return Guarded([&] { return WrapOrNull<C>(callNext(pPrev)); });
+}
+
+// Pops the last line off a layouter and destroys it, both under the guard; false when there was none.
+template <class F, class P>
+bool GuardedRemoveLastLine(const F& callPopLast, bool (*pfnDestruct)(P*))
+{
+    return Guarded([&] {
+        P* pLast = callPopLast();
+        if (pLast == nullptr)
+            return false;
+        pfnDestruct(pLast);
+        return true;
+    });
+}
+
+// The cell after pCell (required) as the line's Next export answers it, wrapped; NULL at the end.
+template <class F>
+CLayouterCell* WrapNextCell(const F& callNext, CLayouterCell* pCell, const wchar_t* wszNullText)
+{
+    RequireNotNull(pCell, wszNullText);
+    return WrapOrNull<CLayouterCell>(callNext(static_cast<Quor::CLayouterCell*>(pCell->GetImplementation())));
+}
+
+// Destroys a cell popped off a line (with its windows when asked) under the guard; false when the
+// line was empty.
+bool DestroyPoppedCell(Quor::CLayouterCell* pLast, bool bDestroyWindows)
+{
+    if (pLast == nullptr)
+        return false;
+    return Guarded([&] {
+        CLayouterCell_Destruct(pLast, bDestroyWindows ? 1 : 0);
+        return true;
+    });
+}
+
 CWnd* WrapWindow(Quor::CWnd* pWnd)
 {
     return pWnd != nullptr ? CWnd::ConstructWeak(pWnd) : nullptr;
@@ -81,21 +122,14 @@ CLayouterCol* CColLayouter::First()
 
 CLayouterCol* CColLayouter::Next(CLayouterCol* pPrevious)
 {
-    auto call = COLL(Next).Checked();
-    Quor::CLayouterCol* pPrev = pPrevious ? static_cast<Quor::CLayouterCol*>(pPrevious->GetImplementation()) : nullptr;
-    return Guarded([&] { return WrapOrNull<CLayouterCol>(call(pPrev)); });
+    return GuardedNextLine<CLayouterCol, Quor::CLayouterCol>(COLL(Next).Checked(), pPrevious);
 }
 
 bool CColLayouter::RemoveLast()
 {
-    return Guarded([&] {
-        Quor::CLayouterCol* pLast =
-            QUOR_FORWARD_TO(CColLayouter, RemoveLast, _pColLayouterImp, _colLayouterImp, CColLayouter_PopLast)();
-        if (pLast == nullptr)
-            return false;
-        CLayouterCol_Destruct(pLast);
-        return true;
-    });
+    return GuardedRemoveLastLine(
+        QUOR_FORWARD_TO(CColLayouter, RemoveLast, _pColLayouterImp, _colLayouterImp, CColLayouter_PopLast),
+        &CLayouterCol_Destruct);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -145,21 +179,14 @@ CLayouterRow* CRowLayouter::First()
 
 CLayouterRow* CRowLayouter::Next(CLayouterRow* pPrevious)
 {
-    auto call = ROWL(Next).Checked();
-    Quor::CLayouterRow* pPrev = pPrevious ? static_cast<Quor::CLayouterRow*>(pPrevious->GetImplementation()) : nullptr;
-    return Guarded([&] { return WrapOrNull<CLayouterRow>(call(pPrev)); });
+    return GuardedNextLine<CLayouterRow, Quor::CLayouterRow>(ROWL(Next).Checked(), pPrevious);
 }
 
 bool CRowLayouter::RemoveLast()
 {
-    return Guarded([&] {
-        Quor::CLayouterRow* pLast =
-            QUOR_FORWARD_TO(CRowLayouter, RemoveLast, _pRowLayouterImp, _rowLayouterImp, CRowLayouter_PopLast)();
-        if (pLast == nullptr)
-            return false;
-        CLayouterRow_Destruct(pLast);
-        return true;
-    });
+    return GuardedRemoveLastLine(
+        QUOR_FORWARD_TO(CRowLayouter, RemoveLast, _pRowLayouterImp, _rowLayouterImp, CRowLayouter_PopLast),
+        &CLayouterRow_Destruct);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -213,21 +240,14 @@ CLayouterCell* CLayouterCol::First() { return WrapOrNull<CLayouterCell>(COL(Firs
 
 CLayouterCell* CLayouterCol::Next(CLayouterCell* pCell)
 {
-    auto call = COL(Next).Checked();
-    RequireNotNull(pCell, QUOR_NULL_TEXT(CLayouterCol, Next, Argument, cell));
-    return WrapOrNull<CLayouterCell>(call(static_cast<Quor::CLayouterCell*>(pCell->GetImplementation())));
+    return WrapNextCell(COL(Next).Checked(), pCell, QUOR_NULL_TEXT(CLayouterCol, Next, Argument, cell));
 }
 
 bool CLayouterCol::RemoveLast(bool bDestroyWindows)
 {
-    Quor::CLayouterCell* pLast =
-        QUOR_FORWARD_TO(CLayouterCol, RemoveLast, _pLayouterColImp, _layouterColImp, CLayouterCol_PopLast)();
-    if (pLast == nullptr)
-        return false;
-    return Guarded([&] {
-        CLayouterCell_Destruct(pLast, bDestroyWindows ? 1 : 0);
-        return true;
-    });
+    return DestroyPoppedCell(
+        QUOR_FORWARD_TO(CLayouterCol, RemoveLast, _pLayouterColImp, _layouterColImp, CLayouterCol_PopLast)(),
+        bDestroyWindows);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -287,21 +307,14 @@ CLayouterCell* CLayouterRow::First() { return WrapOrNull<CLayouterCell>(ROW(Firs
 
 CLayouterCell* CLayouterRow::Next(CLayouterCell* pCell)
 {
-    auto call = ROW(Next).Checked();
-    RequireNotNull(pCell, QUOR_NULL_TEXT(CLayouterRow, Next, Argument, cell));
-    return WrapOrNull<CLayouterCell>(call(static_cast<Quor::CLayouterCell*>(pCell->GetImplementation())));
+    return WrapNextCell(ROW(Next).Checked(), pCell, QUOR_NULL_TEXT(CLayouterRow, Next, Argument, cell));
 }
 
 bool CLayouterRow::RemoveLast(bool bDestroyWindows)
 {
-    Quor::CLayouterCell* pLast =
-        QUOR_FORWARD_TO(CLayouterRow, RemoveLast, _pLayouterRowImp, _layouterRowImp, CLayouterRow_PopLast)();
-    if (pLast == nullptr)
-        return false;
-    return Guarded([&] {
-        CLayouterCell_Destruct(pLast, bDestroyWindows ? 1 : 0);
-        return true;
-    });
+    return DestroyPoppedCell(
+        QUOR_FORWARD_TO(CLayouterRow, RemoveLast, _pLayouterRowImp, _layouterRowImp, CLayouterRow_PopLast)(),
+        bDestroyWindows);
 }
 
 // ---------------------------------------------------------------------------------------------
