@@ -1,4 +1,6 @@
 #include "QUOR/AllocationRegistry.h"
+
+#include <windows.h>
 #include "QUOR/Console.h"
 #include "QUOR/QUOR.h"
 
@@ -110,6 +112,14 @@ void* CAllocationRegistry::UnregisterGlobalFree(void* p, const char* szFile, int
         WriteLine("free-failed: %d - line: %5d - file: %s\r\n", (int)(LONG_PTR)p, nLine, szName ? szName : "");
     }
     return p;
+}
+
+void CAllocationRegistry::FreeGlobal(void* p, const char* szFile, int nLine)
+{
+    if (p) {
+        ::GlobalFree(p);
+        UnregisterGlobalFree(p, szFile, nLine);
+    }
 }
 
 void CAllocationRegistry::Report(RecordMap& map, const char* szHeader, const char* szLine)

@@ -31,6 +31,8 @@ public:
     static void* RegisterGlobalAlloc(void* p, const char* szFile, int nLine);
     static void* UnregisterGlobalFree(void* p, const char* szFile, int nLine);
     static int CheckForMemoryLeaks();
+    // GlobalFree of a registered block followed by its removal from the registry; NULL is ignored.
+    static void FreeGlobal(void* p, const char* szFile, int nLine);
 
     // The file-name part of a source path: behind the last '\\' or '/'.
     static const char* GetFileNamePart(const char* szPath);
@@ -58,3 +60,4 @@ private:
 #define QUOR_UNREGISTER_DELETE(p) ::Quor::CAllocationRegistry::UnregisterRecentFree((p), __FILE__, __LINE__)
 #define QUOR_REGISTER_GLOBAL(p) ::Quor::CAllocationRegistry::RegisterGlobalAlloc((p), __FILE__, __LINE__)
 #define QUOR_UNREGISTER_GLOBAL(p) ::Quor::CAllocationRegistry::UnregisterGlobalFree((p), __FILE__, __LINE__)
+#define QUOR_FREE_GLOBAL(p) ::Quor::CAllocationRegistry::FreeGlobal((p), __FILE__, __LINE__)

@@ -24,14 +24,6 @@ DWORD g_dwRemainingTicks = 0;
 // Set while a quit message posted by the window itself is on its way.
 bool g_bOwnQuitPosted = false;
 
-void FreeGlobal(void* p)
-{
-    if (p) {
-        ::GlobalFree(p);
-        QUOR_UNREGISTER_GLOBAL(p);
-    }
-}
-
 } // namespace
 
 CAutoDisappearDlg::CAutoDisappearDlg() : _wszClassName(NULL), _szClassName(NULL), _bHoldsClassUse(false) {}
@@ -43,9 +35,9 @@ CAutoDisappearDlg::~CAutoDisappearDlg()
         if (g_classUse.Release(kClassName))
             CConsole::WriteColoredFws(QUOR_COLOR_TRACE, L"De-registration of WNDCLASSEX '%ls' succeeded.\n", kClassName);
     }
-    FreeGlobal(_wszClassName);
+    QUOR_FREE_GLOBAL(_wszClassName);
     _wszClassName = NULL;
-    FreeGlobal(_szClassName);
+    QUOR_FREE_GLOBAL(_szClassName);
     _szClassName = NULL;
     g_hWndIcon = NULL;
     g_hWndText = NULL;

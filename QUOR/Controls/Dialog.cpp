@@ -20,14 +20,6 @@ void Trace(const wchar_t* wszText)
         CConsole::WriteColored(QUOR_COLOR_TRACE, wszText);
 }
 
-void FreeGlobal(void* p)
-{
-    if (p) {
-        ::GlobalFree(p);
-        QUOR_UNREGISTER_GLOBAL(p);
-    }
-}
-
 size_t TextLength(const wchar_t* wsz) { return wsz ? wcslen(wsz) : 0; }
 
 uint64_t AlignDwordSize(uint64_t n) { return (n + 3) & ~(uint64_t)3; }
@@ -139,7 +131,7 @@ CDialog::~CDialog()
         ::DeleteObject(_hbrBackground);
     _hbrBackground = NULL;
     for (DLGITEMTEMPLATEDATAW& item : _items) {
-        FreeGlobal(item.wszText);
+        QUOR_FREE_GLOBAL(item.wszText);
         item.wszText = NULL;
     }
     _items.clear();
@@ -189,7 +181,7 @@ void CDialog::AddControl(DWORD dwStyle, DWORD dwExStyle, short x, short y, short
     try {
         _items.push_back(item);
     } catch (...) {
-        FreeGlobal(item.wszText);
+        QUOR_FREE_GLOBAL(item.wszText);
         throw;
     }
 }
@@ -311,7 +303,7 @@ int CDialog::DoDialogIndirect()
     QUOR_REGISTER_GLOBAL(hTemplate);
     BYTE* pTemplate = (BYTE*)::GlobalLock(hTemplate);
     if (!pTemplate) {
-        FreeGlobal(hTemplate);
+        QUOR_FREE_GLOBAL(hTemplate);
         return -1;
     }
     size_t nWritten = 0;
@@ -320,7 +312,7 @@ int CDialog::DoDialogIndirect()
     if (!bFits) {
         CConsole::WriteColored(QUOR_COLOR_ERROR,
                                L"CDialog::DoDialogIndirect(): Buffer overflow on creating dialog template.\n");
-        FreeGlobal(hTemplate);
+        QUOR_FREE_GLOBAL(hTemplate);
         return -1;
     }
 
@@ -395,10 +387,10 @@ int CDialog::DoDialogIndirect()
             CExceptionSlot::RethrowPending();
         }
     } catch (...) {
-        FreeGlobal(hTemplate);
+        QUOR_FREE_GLOBAL(hTemplate);
         throw;
     }
-    FreeGlobal(hTemplate);
+    QUOR_FREE_GLOBAL(hTemplate);
     return _nResult;
 }
 

@@ -36,14 +36,6 @@ std::map<std::wstring, CWndClassUse>& FrameClassUses()
     return *s_pUses;
 }
 
-void FreeGlobal(void* p)
-{
-    if (p) {
-        ::GlobalFree(p);
-        QUOR_UNREGISTER_GLOBAL(p);
-    }
-}
-
 // Unregisters and deletes an owned object and clears the field.
 template <class T> void DeleteOwned(T*& p)
 {
@@ -133,9 +125,9 @@ CMainFrame::~CMainFrame()
                                       L"CMainFrame::~CMainFrame() De-registration of WNDCLASSEX '%ls' succeeded.\n",
                                       _wszClassName);
     }
-    FreeGlobal(_wszClassName);
+    QUOR_FREE_GLOBAL(_wszClassName);
     _wszClassName = NULL;
-    FreeGlobal(_szClassName);
+    QUOR_FREE_GLOBAL(_szClassName);
     _szClassName = NULL;
     if (_hbrBackground && !_bSystemBrush)
         ::DeleteObject(_hbrBackground);
@@ -165,8 +157,8 @@ HWND CMainFrame::Show(const wchar_t* wszClassName, const wchar_t* wszTitle, int 
         _bHoldsClassUse = false;
     }
     if (!_bHoldsClassUse) {
-        FreeGlobal(_wszClassName);
-        FreeGlobal(_szClassName);
+        QUOR_FREE_GLOBAL(_wszClassName);
+        QUOR_FREE_GLOBAL(_szClassName);
         _wszClassName = CString::Copy(wszClassName);
         _szClassName = CString::ToNarrow(wszClassName);
     }
@@ -513,10 +505,10 @@ void CMainFrame::SetFileNameToWindowTitleForHWnd(HWND hWnd, const wchar_t* wszPa
         ::SetWindowTextW(hWnd, wszTitle);
         CExceptionSlot::RethrowPending();
     }
-    FreeGlobal(wszTitle);
-    FreeGlobal(wszLeft);
+    QUOR_FREE_GLOBAL(wszTitle);
+    QUOR_FREE_GLOBAL(wszLeft);
     CPath::FreeResult(wszFileName);
-    FreeGlobal(wszText);
+    QUOR_FREE_GLOBAL(wszText);
 }
 
 int CMainFrame::GetClassUseCount(const wchar_t* wszClassName)

@@ -17,13 +17,6 @@ const UINT kMaxBitmapSize = 48;
 // The control's own procedure of "ReBarWindow32", kept from the first subclassed window.
 WNDPROC g_pfnReBarClassProc = NULL;
 
-[[noreturn]] void FailWin(const wchar_t* wszLine, const wchar_t* wszMessage)
-{
-    DWORD dwError = ::GetLastError();
-    CConsole::WriteColored(QUOR_COLOR_ERROR, wszLine);
-    ::SetLastError(dwError);
-    throw CWinException(wszMessage);
-}
 
 } // namespace
 

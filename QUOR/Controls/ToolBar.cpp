@@ -17,16 +17,16 @@ const UINT kMaxBitmapSize = 48;
 // The control's own procedure of "ToolbarWindow32", kept from the first subclassed window.
 WNDPROC g_pfnToolBarClassProc = NULL;
 
-// Writes the error line and throws the exception of the same text (without the line end).
-[[noreturn]] void FailWin(const wchar_t* wszLine, const wchar_t* wszMessage)
+
+} // namespace
+
+void FailWin(const wchar_t* wszLine, const wchar_t* wszMessage)
 {
     DWORD dwError = ::GetLastError();
     CConsole::WriteColored(QUOR_COLOR_ERROR, wszLine);
     ::SetLastError(dwError);
     throw CWinException(wszMessage);
 }
-
-} // namespace
 
 bool IsApplicationInstanceOf(HWND hWndParent)
 {

@@ -69,5 +69,8 @@ LRESULT CallBarControlProc(WNDPROC pfnControlProc, WNDPROC pfnClassProc, HWND hW
 void ForgetDestroyedBar(HWND hWnd, UINT uMsg);
 // Instance check of the bars: the parent's instance is the application's.
 bool IsApplicationInstanceOf(HWND hWndParent);
+// Writes the error line and throws a CWinException of the same text (without the line end),
+// keeping the last error for the exception.
+[[noreturn]] void FailWin(const wchar_t* wszLine, const wchar_t* wszMessage);
 
 } // namespace Quor

@@ -51,14 +51,6 @@ wchar_t* ConvertFilter(const wchar_t* wszFilter)
     return wszBlock;
 }
 
-void FreeBlock(void* p)
-{
-    if (p) {
-        ::GlobalFree(p);
-        QUOR_UNREGISTER_GLOBAL(p);
-    }
-}
-
 wchar_t* RunFileDialog(bool bSave, HWND hWndOwner, const wchar_t* wszTitle, const wchar_t* wszInitialDir,
                        const wchar_t* wszInitialFileName, const wchar_t* wszFilter, int nFilterIndex, DWORD dwFlags)
 {
@@ -97,7 +89,7 @@ wchar_t* RunFileDialog(bool bSave, HWND hWndOwner, const wchar_t* wszTitle, cons
         wszFile[kFileNameChars - 1] = L'\0';
         wszResult = CString::CoCopy(wszFile);
     }
-    FreeBlock(wszConverted);
+    QUOR_FREE_GLOBAL(wszConverted);
     return wszResult;
 }
 
