@@ -19,7 +19,7 @@ for p in "${native_pkgs[@]}" "${i386_pkgs[@]}"; do
     installed "$p" || missing+=("$p")
 done
 has_i386=0
-dpkg --print-foreign-architectures | grep -qx i386 && has_i386=1
+[[ "$(dpkg --print-foreign-architectures)" =~ (^|$'\n')i386($|$'\n') ]] && has_i386=1
 
 if [ ${#missing[@]} -eq 0 ] && [ $has_i386 = 1 ]; then
     exit 0

@@ -18,8 +18,11 @@ source scripts/wine-env.sh --functions
 # Test programs on one display run one after another (they share its desktop and clipboard);
 # QUOR_TEST_SLOTS displays (each with its own Wine prefix) run side by side, plus one 16-bit
 # display when an area asks for it.
+# (The listing is read whole: "grep -q" would end the pipe early, and under pipefail ctest's
+# SIGPIPE would then read as "no 16-bit test".)
 need16=0
-if ctest --test-dir "$BUILD_DIR" -N -L display16 2>/dev/null | grep -q "Test *#"; then
+tests16="$(ctest --test-dir "$BUILD_DIR" -N -L display16 2>/dev/null)"
+if [[ "$tests16" =~ Test\ *# ]]; then
     need16=1
 fi
 if [ -z "${QUOR_TEST_SLOTS:-}" ]; then

@@ -45,7 +45,9 @@ quor_env_alive() { # prefix
     [ -f "$state" ] || return 1
     read -r QUOR_ENV_DISPLAY QUOR_ENV_XPID <"$state" || return 1
     [ -n "$QUOR_ENV_XPID" ] && kill -0 "$QUOR_ENV_XPID" 2>/dev/null || return 1
-    tr '\0' ' ' <"/proc/$QUOR_ENV_XPID/cmdline" 2>/dev/null | grep -q Xvfb
+    local cmdline
+    cmdline="$(tr '\0' ' ' <"/proc/$QUOR_ENV_XPID/cmdline" 2>/dev/null)"
+    [[ "$cmdline" == *Xvfb* ]]
 }
 
 # Makes dst a copy of the initialised prefix src whose wineserver is not running. The system's

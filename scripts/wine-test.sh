@@ -14,9 +14,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh" --functions
 
 slots="${QUOR_TEST_SLOTS:-1}"
 [ "$depth" = 16 ] && slots="${QUOR_TEST_SLOTS16:-1}"
+[[ "$slots" =~ ^[1-9][0-9]*$ ]] || slots=1
 
 # Take the first free slot; wait when all are busy.
 prefix=""
+waited=0
 while [ -z "$prefix" ]; do
     for ((slot = 1; slot <= slots; slot++)); do
         p="$(quor_prefix_for "$depth" "$BUILD_DIR" "$slot")"
@@ -28,7 +30,11 @@ while [ -z "$prefix" ]; do
         fi
         exec {slotfd}>&-
     done
-    [ -n "$prefix" ] || sleep 0.2
+    if [ -z "$prefix" ]; then
+        sleep 0.2
+        waited=$((waited + 1))
+        [ "$waited" = 300 ] && echo "wine-test: still waiting for a free slot of the $depth-bit display" >&2
+    fi
 done
 
 # The environment's long-lived processes must not inherit the slot lock.
@@ -36,6 +42,7 @@ done
 quor_env_alive "$prefix" || { echo "wine-test: no environment in $prefix" >&2; exit 1; }
 quor_wine_base_env
 export DISPLAY=":$QUOR_ENV_DISPLAY" WINEPREFIX="$(cd "$prefix" && pwd)"
+echo "wine-test: $(basename "$program") on display $DISPLAY ($depth-bit), prefix $WINEPREFIX" >&2
 
 if [ "${QUOR_HEAPCHECK:-0}" = 1 ]; then
     log="$(mktemp)"
