@@ -1,7 +1,7 @@
 #include "tests/buttons/ControlsTestSupport.h"
 
-#include "QUOR/App.h"
 #include "QUOR/QUOR.h"
+#include "tests/common/WindowTestSupport.h"
 
 #include <commctrl.h>
 
@@ -12,26 +12,15 @@ namespace {
 const wchar_t kParentClass[] = L"QuorControlsTestParent";
 std::vector<Received> g_received;
 
-// One application object for the program: the controls are created with its instance.
-class CAppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-        ::InitCommonControlsEx(&icc);
-        _pApp = new Quor::CApp(::GetModuleHandleW(NULL));
-    }
-    void TearDown() override
-    {
-        delete _pApp;
-        _pApp = NULL;
-    }
+// One application object for the program: the controls are created with its instance. The common
+// controls are initialised just before it is made.
+void InitControls()
+{
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&icc);
+}
 
-private:
-    Quor::CApp* _pApp = NULL;
-};
-
-::testing::Environment* const g_pAppEnvironment = ::testing::AddGlobalTestEnvironment(new CAppEnvironment);
+const bool g_bAppObject = (QuorTest::UseApplicationObject(InitControls), true);
 
 LRESULT CALLBACK ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -143,15 +132,6 @@ bool IsIconAlive(HICON hIcon)
 HBITMAP MakeBitmap(int nWidth, int nHeight) { return ::CreateBitmap(nWidth, nHeight, 1, 32, NULL); }
 
 bool IsBitmapAlive(HBITMAP hBitmap) { return hBitmap && ::GetObjectType(hBitmap) == OBJ_BITMAP; }
-
-void PumpWaiting()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
 
 CCanvas::CCanvas(int nWidth, int nHeight)
     : _nWidth(nWidth), _nHeight(nHeight), _hDC(NULL), _hBitmap(NULL), _hOld(NULL), _pBits(NULL)

@@ -2,6 +2,8 @@
 // tests of buttons, static, edit and progress controls.
 #pragma once
 
+#include "tests/common/WindowTestSupport.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -51,8 +53,11 @@ bool IsIconAlive(HICON hIcon);
 HBITMAP MakeBitmap(int nWidth = 8, int nHeight = 8);
 bool IsBitmapAlive(HBITMAP hBitmap);
 
-// Dispatches what is waiting in this thread's queue.
-void PumpWaiting();
+// Dispatches what is waiting in this thread's queue (a WM_QUIT too), without waiting.
+inline void PumpWaiting()
+{
+    QuorTest::PumpFor(0, QuorTest::QuitInPump::Dispatch);
+}
 
 // A memory device context over a 32-bit top-down DIB section of the given size, for painting a
 // control's handler directly.

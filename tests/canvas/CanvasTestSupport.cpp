@@ -1,9 +1,5 @@
 #include "tests/canvas/CanvasTestSupport.h"
 
-#include "QUOR/App.h"
-
-#include <gtest/gtest.h>
-
 namespace CanvasTest {
 
 namespace {
@@ -12,20 +8,7 @@ const wchar_t kParentClass[] = L"QuorCanvasTestParent";
 
 // One application object for the whole program: the library's window classes are registered with
 // its instance and the window map lives in it.
-class CAppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { _pApp = new Quor::CApp(::GetModuleHandleW(NULL)); }
-    void TearDown() override
-    {
-        delete _pApp;
-        _pApp = NULL;
-    }
-
-private:
-    Quor::CApp* _pApp = NULL;
-};
-
-::testing::Environment* const g_pAppEnvironment = ::testing::AddGlobalTestEnvironment(new CAppEnvironment);
+const bool g_bAppObject = (QuorTest::UseApplicationObject(), true);
 
 } // namespace
 
@@ -75,22 +58,6 @@ CParentWindow& SharedParent()
     // Making and destroying a visible top-level window costs seconds under Wine: one for all.
     static CParentWindow* s_pParent = new CParentWindow();
     return *s_pParent;
-}
-
-void PumpFor(DWORD dwMs)
-{
-    DWORD dwStart = ::GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        DWORD dwElapsed = ::GetTickCount() - dwStart;
-        if (dwElapsed >= dwMs)
-            return;
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, dwMs - dwElapsed < 10 ? dwMs - dwElapsed : 10, QS_ALLINPUT);
-    }
 }
 
 COLORREF ClientPixel(HWND hWnd, int x, int y)

@@ -2,6 +2,8 @@
 // the blank-window and colour-picker tests.
 #pragma once
 
+#include "tests/common/WindowTestSupport.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -39,8 +41,11 @@ private:
 // The parent window the tests share (made on first use, destroyed with the program's windows).
 CParentWindow& SharedParent();
 
-// Dispatches whatever is waiting, for about the given time.
-void PumpFor(DWORD dwMs);
+// Dispatches whatever is waiting, for about the given time; a WM_QUIT is dispatched too.
+inline void PumpFor(DWORD dwMs)
+{
+    QuorTest::PumpFor(dwMs, QuorTest::QuitInPump::Dispatch, 10);
+}
 
 // Colour of a client pixel of the window as it is on the screen, after pending paints are done.
 COLORREF ClientPixel(HWND hWnd, int x, int y);

@@ -40,7 +40,7 @@ private:
         if (popups.empty())
             return;
         HWND hPopup = popups[0];
-        if (_ticker.ElapsedMs() > 5000) {
+        if (_ticker.GetElapsedMs() > 5000) {
             ::EndMenu();
             return;
         }

@@ -13,23 +13,6 @@ namespace EditorTest {
 
 namespace {
 
-std::vector<CTicker*> g_tickers;
-
-struct EnumData {
-    const wchar_t* wszClassName;
-    std::vector<HWND>* pResult;
-};
-
-BOOL CALLBACK CollectOfClass(HWND hWnd, LPARAM lParam)
-{
-    EnumData* pData = (EnumData*)lParam;
-    wchar_t wszClass[128] = {};
-    ::GetClassNameW(hWnd, wszClass, 127);
-    if (_wcsicmp(wszClass, pData->wszClassName) == 0 && ::IsWindowVisible(hWnd))
-        pData->pResult->push_back(hWnd);
-    return TRUE;
-}
-
 BOOL CALLBACK CollectStaticText(HWND hWnd, LPARAM lParam)
 {
     wchar_t wszClass[64] = {};
@@ -41,67 +24,6 @@ BOOL CALLBACK CollectStaticText(HWND hWnd, LPARAM lParam)
 
 } // namespace
 
-bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs)
-{
-    DWORD dwStart = ::GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        if (done())
-            return true;
-        DWORD dwElapsed = ::GetTickCount() - dwStart;
-        if (dwElapsed >= dwTimeoutMs)
-            return false;
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
-void PumpFor(DWORD dwMs)
-{
-    PumpUntil([] { return false; }, dwMs);
-}
-
-CTicker::CTicker(UINT uPeriodMs, std::function<void()> fnTick)
-    : _uTimer(0), _dwStart(::GetTickCount()), _fnTick(std::move(fnTick))
-{
-    g_tickers.push_back(this);
-    _uTimer = ::SetTimer(NULL, 0, uPeriodMs, TimerProc);
-}
-
-CTicker::~CTicker()
-{
-    ::KillTimer(NULL, _uTimer);
-    for (size_t i = 0; i < g_tickers.size(); i++) {
-        if (g_tickers[i] == this) {
-            g_tickers.erase(g_tickers.begin() + (long)i);
-            break;
-        }
-    }
-}
-
-void CALLBACK CTicker::TimerProc(HWND, UINT, UINT_PTR uTimer, DWORD)
-{
-    for (CTicker* p : std::vector<CTicker*>(g_tickers)) {
-        if (p->_uTimer == uTimer) {
-            p->_fnTick();
-            return;
-        }
-    }
-}
-
-std::vector<HWND> ThreadWindowsOfClass(const wchar_t* wszClassName)
-{
-    std::vector<HWND> result;
-    EnumData data = {wszClassName, &result};
-    ::EnumThreadWindows(::GetCurrentThreadId(), CollectOfClass, (LPARAM)&data);
-    return result;
-}
-
 HWND FindThreadDialog(const wchar_t* wszTitlePart)
 {
     for (HWND hWnd : ThreadWindowsOfClass(L"#32770")) {
@@ -109,13 +31,6 @@ HWND FindThreadDialog(const wchar_t* wszTitlePart)
             return hWnd;
     }
     return NULL;
-}
-
-std::wstring WindowText(HWND hWnd)
-{
-    wchar_t wszText[2048] = {};
-    ::GetWindowTextW(hWnd, wszText, 2047);
-    return wszText;
 }
 
 std::wstring DialogStaticTexts(HWND hDlg)
@@ -196,9 +111,7 @@ void EditorFrame::TearDown()
     if (_hWnd && ::IsWindow(_hWnd))
         ::DestroyWindow(_hWnd);
     // Posted commands and the quit message of a test must not reach the next one.
-    MSG msg;
-    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-    }
+    QuorTest::DrainMessages();
     if (_pFrame) {
         EXPECT_FALSE(_pFrame->HasPendingFailure());
     }

@@ -13,37 +13,38 @@
 
 #include "QUOR/QUOR.h"
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/WindowTestSupport.h"
 
 class CIconEditMainFrame;
 
 namespace EditorTest {
 
-// Dispatches waiting messages until the predicate holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs);
-void PumpFor(DWORD dwMs);
+// A WM_QUIT met while pumping is dropped.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs)
+{
+    return QuorTest::PumpUntil(done, dwTimeoutMs, QuorTest::QuitInPump::Drop);
+}
+inline void PumpFor(DWORD dwMs)
+{
+    QuorTest::PumpFor(dwMs, QuorTest::QuitInPump::Drop);
+}
 
 // Calls the function every period on this thread while alive, also inside modal loops (message
 // boxes, dialogs, menus): used to answer modal windows within a time bound.
-class CTicker {
-public:
-    CTicker(UINT uPeriodMs, std::function<void()> fnTick);
-    ~CTicker();
-    CTicker(const CTicker&) = delete;
-    CTicker& operator=(const CTicker&) = delete;
-    DWORD ElapsedMs() const { return ::GetTickCount() - _dwStart; }
-
-private:
-    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD);
-    UINT_PTR _uTimer;
-    DWORD _dwStart;
-    std::function<void()> _fnTick;
-};
+using CTicker = QuorTest::CThreadTicker;
 
 // Visible top-level windows of this thread with the class name ("#32770" dialogs, "#32768" menus).
-std::vector<HWND> ThreadWindowsOfClass(const wchar_t* wszClassName);
+inline std::vector<HWND> ThreadWindowsOfClass(const wchar_t* wszClassName)
+{
+    return QuorTest::ThreadWindowsOfClass(wszClassName, QuorTest::WindowFilter::VisibleOnly);
+}
 // A visible dialog of this thread whose title contains the text, or NULL.
 HWND FindThreadDialog(const wchar_t* wszTitlePart);
-std::wstring WindowText(HWND hWnd);
+// The window's text as far as a buffer of 2047 characters holds it.
+inline std::wstring WindowText(HWND hWnd)
+{
+    return QuorTest::WindowTextUpTo(hWnd, 2047);
+}
 // Text of all static controls of a dialog, joined.
 std::wstring DialogStaticTexts(HWND hDlg);
 // Presses the dialog's button with the id.

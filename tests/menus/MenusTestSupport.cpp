@@ -1,9 +1,9 @@
 #include "tests/menus/MenusTestSupport.h"
 
-#include "QUOR/App.h"
 #include "QUOR/SystemInfo.h"
 #include "QUOR/Themes.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,31 +15,13 @@ std::function<bool(HWND, UINT, WPARAM, LPARAM)> g_fnFrameHook;
 namespace {
 
 // One application object for the program: window classes use its instance, the window map
-// lives in it.
-class CAppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        _pApp = new Quor::CApp(::GetModuleHandleW(NULL));
-        ::InitCommonControls();
-    }
-    void TearDown() override
-    {
-        delete _pApp;
-        _pApp = NULL;
-    }
+// lives in it. The common controls are initialised right after it is made.
+void InitControls()
+{
+    ::InitCommonControls();
+}
 
-private:
-    Quor::CApp* _pApp = NULL;
-};
-
-::testing::Environment* const g_pAppEnvironment = ::testing::AddGlobalTestEnvironment(new CAppEnvironment);
-
-struct TickerEntry {
-    UINT_PTR uTimer;
-    CThreadTicker* pTicker;
-};
-std::vector<TickerEntry> g_tickers;
+const bool g_bAppObject = (QuorTest::UseApplicationObject(nullptr, InitControls), true);
 
 BOOLEAN FrameHook(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -59,56 +41,9 @@ BOOL FakeVersion(OSVERSIONINFOEXW* pInfo)
 
 } // namespace
 
-CThreadTicker::CThreadTicker(UINT uPeriodMs, std::function<void()> fnTick)
-    : _uTimer(0), _dwStart(::GetTickCount()), _fnTick(std::move(fnTick))
-{
-    _uTimer = ::SetTimer(NULL, 0, uPeriodMs, TimerProc);
-    g_tickers.push_back({_uTimer, this});
-}
-
-CThreadTicker::~CThreadTicker()
-{
-    ::KillTimer(NULL, _uTimer);
-    for (auto it = g_tickers.begin(); it != g_tickers.end(); ++it) {
-        if (it->pTicker == this) {
-            g_tickers.erase(it);
-            break;
-        }
-    }
-}
-
-void CALLBACK CThreadTicker::TimerProc(HWND, UINT, UINT_PTR uTimer, DWORD)
-{
-    for (const TickerEntry& entry : g_tickers) {
-        if (entry.uTimer == uTimer) {
-            entry.pTicker->_fnTick();
-            return;
-        }
-    }
-}
-
-void PumpFor(DWORD dwMs)
-{
-    DWORD dwStart = ::GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        DWORD dwElapsed = ::GetTickCount() - dwStart;
-        if (dwElapsed >= dwMs)
-            return;
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, dwMs - dwElapsed < 20 ? dwMs - dwElapsed : 20, QS_ALLINPUT);
-    }
-}
-
 CTestFrame::CTestFrame(int cx, int cy) : _pFrame(NULL), _hWnd(NULL)
 {
-    static int s_nClass = 0;
-    std::wstring strClass = L"QuorMenusTestFrame" + std::to_wstring(++s_nClass);
+    std::wstring strClass = QuorTest::UniqueClassName(L"QuorMenusTestFrame");
     _pFrame = CMainFrame_Construct((int)RGB(232, 232, 232));
     CMainFrame_RegisterWindowProcPrependet(_pFrame, FrameHook);
     SIZE size = {cx, cy};
@@ -127,9 +62,7 @@ CTestFrame::~CTestFrame()
     DestroyWindow();
     CMainFrame_Destruct(_pFrame);
     g_fnFrameHook = nullptr;
-    MSG msg;
-    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-    }
+    QuorTest::DrainMessages();
 }
 
 HICON CreateSolidIcon(COLORREF crColor, int nSize, int nBorder)

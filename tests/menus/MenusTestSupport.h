@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QUOR/QUOR.h"
+#include "tests/common/WindowTestSupport.h"
 
 #include <windows.h>
 
@@ -13,23 +14,13 @@ namespace MenusTest {
 
 // Calls the function every period on this thread while alive, also from inside modal loops
 // (a thread timer); bounds the time a test can wait in one.
-class CThreadTicker {
-public:
-    CThreadTicker(UINT uPeriodMs, std::function<void()> fnTick);
-    ~CThreadTicker();
-    CThreadTicker(const CThreadTicker&) = delete;
-    CThreadTicker& operator=(const CThreadTicker&) = delete;
-    DWORD GetElapsedMs() const { return ::GetTickCount() - _dwStart; }
+using QuorTest::CThreadTicker;
 
-private:
-    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD);
-    UINT_PTR _uTimer;
-    DWORD _dwStart;
-    std::function<void()> _fnTick;
-};
-
-// Dispatches whatever is waiting, for about the given time.
-void PumpFor(DWORD dwMs);
+// Dispatches whatever is waiting, for about the given time; a WM_QUIT met is dropped.
+inline void PumpFor(DWORD dwMs)
+{
+    QuorTest::PumpFor(dwMs, QuorTest::QuitInPump::Drop);
+}
 
 // The frame's hook forwards to this function (NULL lets every message through).
 extern std::function<bool(HWND, UINT, WPARAM, LPARAM)> g_fnFrameHook;

@@ -1,6 +1,6 @@
 #include "tests/pixeledit/PixelEditTestSupport.h"
 
-#include "QUOR/App.h"
+#include "tests/common/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +12,7 @@ namespace {
 
 // One application object for the program: the window map lives in it and its instance is the
 // test program's.
-class CAppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { _pApp = new Quor::CApp(::GetModuleHandleW(NULL)); }
-    void TearDown() override
-    {
-        delete _pApp;
-        _pApp = NULL;
-    }
-
-private:
-    Quor::CApp* _pApp = NULL;
-};
-
-::testing::Environment* const g_pAppEnvironment = ::testing::AddGlobalTestEnvironment(new CAppEnvironment);
+const bool g_bAppObject = (QuorTest::UseApplicationObject(), true);
 
 const wchar_t kParentClass[] = L"QuorPixelEditTestParent";
 

@@ -2,46 +2,33 @@
 // the window tests.
 #pragma once
 
+#include "tests/common/WindowTestSupport.h"
+
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace WindowsTest {
 
-// Waits for messages and dispatches them until the predicate holds or the time is up; true when
-// the predicate held.
-bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs);
-// Dispatches whatever is waiting, for about the given time.
-void PumpFor(DWORD dwMs);
+// A WM_QUIT met while pumping fails the test.
+using QuorTest::PumpFor;
+using QuorTest::PumpUntil;
 
-// Calls the function every period on this thread while alive, also from inside the modal loops of
-// message boxes, dialogs and the library's own loops (a thread timer). Used to answer modal
-// windows and to bound the time a test can wait in one.
-class CThreadTicker {
-public:
-    CThreadTicker(UINT uPeriodMs, std::function<void()> fnTick);
-    ~CThreadTicker();
-    CThreadTicker(const CThreadTicker&) = delete;
-    CThreadTicker& operator=(const CThreadTicker&) = delete;
-    DWORD GetElapsedMs() const { return ::GetTickCount() - _dwStart; }
+using QuorTest::CThreadTicker;
 
-private:
-    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD);
-    UINT_PTR _uTimer;
-    DWORD _dwStart;
-    std::function<void()> _fnTick;
-    CThreadTicker* _pPrevious;
-};
-
-// Visible top-level windows of this thread with the class name.
-std::vector<HWND> ThreadWindowsOfClass(const wchar_t* wszClassName);
-std::wstring WindowText(HWND hWnd);
-// The texts of the window's children of the class, in z order.
-std::vector<std::wstring> ChildTexts(HWND hWnd, const wchar_t* wszClassName);
+// Top-level windows of this thread with the class name, hidden ones included.
+inline std::vector<HWND> ThreadWindowsOfClass(const wchar_t* wszClassName)
+{
+    return QuorTest::ThreadWindowsOfClass(wszClassName, QuorTest::WindowFilter::Any);
+}
+using QuorTest::ChildTexts;
+using QuorTest::WindowText;
 
 // Name of a window class registered by the test program, unique within the run.
-std::wstring UniqueClassName(const wchar_t* wszStem);
+inline std::wstring UniqueClassName(const wchar_t* wszStem)
+{
+    return QuorTest::UniqueClassName(wszStem);
+}
 
 } // namespace WindowsTest

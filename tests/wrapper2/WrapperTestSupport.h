@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Quor_Wrapper/QuorWndBaseAPI.h"
+#include "tests/common/WindowTestSupport.h"
 
 #include <windows.h>
 
@@ -15,23 +16,16 @@ namespace WrapperTest {
 Quor_Wrapper::CWinApp* GetApp();
 void SetApp(Quor_Wrapper::CWinApp* pApp);
 
-// Dispatches messages until the predicate holds or the time is up; true when it held.
-bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs);
+// Dispatches messages until the predicate holds or the time is up; true when it held. The
+// predicate is asked before any message is dispatched; a WM_QUIT is dispatched too.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs)
+{
+    return done() || QuorTest::PumpUntil(done, dwTimeoutMs, QuorTest::QuitInPump::Dispatch, 10);
+}
 
 // Calls the function every period on this thread while alive, also inside modal and library
 // loops (a thread timer): answers modal windows and bounds the time a test waits in one.
-class CTicker {
-public:
-    CTicker(UINT uPeriodMs, std::function<void()> fnTick);
-    ~CTicker();
-    CTicker(const CTicker&) = delete;
-    CTicker& operator=(const CTicker&) = delete;
-
-private:
-    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD);
-    UINT_PTR _uTimer;
-    std::function<void()> _fnTick;
-};
+using CTicker = QuorTest::CThreadTicker;
 
 // A hidden top-level window to put controls on; destroyed with the object.
 class CHiddenParent {
@@ -48,10 +42,13 @@ private:
     HWND _hWnd;
 };
 
-// Name of a window class unique within the run.
-std::wstring UniqueClassName(const wchar_t* wszStem);
+// Name of a window class unique within the run (with the process id).
+inline std::wstring UniqueClassName(const wchar_t* wszStem)
+{
+    return QuorTest::UniqueClassName(wszStem, true);
+}
 
 // Removes waiting messages, a quit message included.
-void DrainMessages();
+using QuorTest::DrainMessages;
 
 } // namespace WrapperTest
