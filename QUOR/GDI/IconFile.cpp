@@ -604,11 +604,18 @@ bool CIcon::SaveAs(const wchar_t* wszPath)
 
     // The new file is written beside the old one and replaces it only when it is complete.
     wchar_t wszTemp[MAX_PATH + 64];
-    const bool bTemp = MakeSiblingTempPath(_wszFilePath, wszTemp, sizeof(wszTemp) / sizeof(wszTemp[0]));
-    const wchar_t* wszTarget = bTemp ? wszTemp : _wszFilePath;
+    bool bTemp = MakeSiblingTempPath(_wszFilePath, wszTemp, sizeof(wszTemp) / sizeof(wszTemp[0]));
 
     SetLastError(0);
-    HANDLE hFile = CreateFileW(wszTarget, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE hFile = CreateFileW(bTemp ? wszTemp : _wszFilePath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE && bTemp) {
+        // No file can be made beside the target (its name would be too long, say): the target
+        // itself is written.
+        bTemp = false;
+        SetLastError(0);
+        hFile = CreateFileW(_wszFilePath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    }
     DWORD dwError = GetLastError();
     const wchar_t* wszFailure = NULL;
     if (hFile == INVALID_HANDLE_VALUE)

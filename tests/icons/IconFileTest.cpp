@@ -592,6 +592,16 @@ TEST_F(IconFileTest, SaveAsReplacesAndRefuses)
         FindClose(h);
     }
     EXPECT_EQ(1, nFiles);
+
+    // A file name that the file system takes only without the suffix of the file written beside
+    // it (components of at most 255 bytes): the target itself is written.
+    std::wstring strLong = _folder.File((std::wstring(246, L'n') + L".ico").c_str());
+    ASSERT_TRUE(WriteBytes(strLong, Bytes(700, 0x11)));
+    _console.Clear();
+    EXPECT_TRUE(icon.SaveAs(strLong.c_str())) << _console.Text();
+    EXPECT_EQ(318u, ReadBytes(strLong).size());
+    CIcon back(strLong.c_str());
+    EXPECT_EQ(1, back.GetImageCount());
 }
 
 TEST_F(IconFileTest, FailedReplacementKeepsTheOldFile)
