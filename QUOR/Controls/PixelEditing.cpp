@@ -33,10 +33,15 @@ bool CPixelEditing::SetIconImage(ICONIMAGE* pImage)
 // Low-level access
 // ---------------------------------------------------------------------------------------------
 
+// Only the depths of icon images are read and written: the colour bits of any other depth are
+// laid out otherwise, and 32-bit access would run past them.
 bool CPixelEditing::HasPixels() const
 {
-    return _pImage && _pImage->iiXOR && _pImage->iiAND && _pImage->iiHeader.biWidth > 0 &&
-           _pImage->iiHeader.biHeight > 0;
+    if (!_pImage || !_pImage->iiXOR || !_pImage->iiAND || _pImage->iiHeader.biWidth <= 0 ||
+        _pImage->iiHeader.biHeight <= 0)
+        return false;
+    const WORD wBits = _pImage->iiHeader.biBitCount;
+    return wBits == 4 || wBits == 8 || wBits == 32;
 }
 
 bool CPixelEditing::IsInside(LONG lColumn, LONG lRow) const

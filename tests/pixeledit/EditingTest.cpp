@@ -46,6 +46,26 @@ TEST(PixelEditing, GetPixelReadsValueAndMaskAndRefusesOutside)
     editor.SetIconImage(NULL);
 }
 
+TEST(PixelEditing, ImagesOfOtherDepthsAreNeitherReadNorWritten)
+{
+    // Buffers of 1, 16 and 24 bits per pixel are smaller than 32-bit access would need.
+    for (WORD wBits : {1, 16, 24}) {
+        CTestImage image(wBits, 7, 5);
+        std::vector<BYTE> before = image.Snapshot();
+        CPixelEditing editor;
+        editor.SetIconImage(image.Get());
+        DWORD dwColor = 5;
+        BYTE bMask = 5;
+        EXPECT_FALSE(editor.GetPixel(6, 4, &dwColor, &bMask)) << wBits;
+        EXPECT_EQ(dwColor, 0u);
+        EXPECT_EQ(bMask, 0);
+        EXPECT_FALSE(editor.SetPixel(6, 4, 1, 1, 0)) << wBits;
+        EXPECT_FALSE(editor.Fill(0, 0, 1)) << wBits;
+        EXPECT_EQ(before, image.Snapshot()) << wBits;
+        editor.SetIconImage(NULL);
+    }
+}
+
 TEST(PixelEditing, UndoRedoSequenceRestoresExactPixels)
 {
     CTestImage image(4, 4, 4);
