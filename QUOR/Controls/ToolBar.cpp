@@ -206,6 +206,9 @@ int CToolBar::AddButton(HBITMAP hImage, HBITMAP hMask, int nCommandId, BYTE bSta
             CConsole::WriteColored(QUOR_COLOR_ERROR,
                                    L"CToolBar::AddButton() Unable to create gray scale bitmap from source bitmap, that is "
                                    L"a DIB or doesn't match the screen format.\n");
+            // The image itself stands in, so that both lists keep the same positions for the
+            // buttons that follow.
+            ::ImageList_Add(_hImageListDisabled, hImage, hMask);
         }
         ++_wImagesAdded;
     }

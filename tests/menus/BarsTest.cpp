@@ -119,7 +119,8 @@ TEST(ToolBar, ButtonsStatesAndImagesReadBackWithTheControlsMessages)
     EXPECT_EQ(button.idCommand, 110);
     EXPECT_EQ(button.iBitmap, 5);
 
-    // A DIB section adds the image but no grey copy, and says so.
+    // A DIB section gets no grey copy, and says so; it stands in the disabled list itself, so the
+    // disabled images of later buttons stay at their positions.
     {
         QuorTest::ConsoleCapture capture;
         HBITMAP hDib = DibSection(16);
@@ -129,7 +130,12 @@ TEST(ToolBar, ButtonsStatesAndImagesReadBackWithTheControlsMessages)
                   L"CToolBar::AddButton() Unable to create gray scale bitmap from source bitmap, that is a DIB or "
                   L"doesn't match the screen format.\n");
         EXPECT_EQ(ImageList_GetImageCount(pToolBar->GetEnabledImageList()), 7);
-        EXPECT_EQ(ImageList_GetImageCount(pToolBar->GetDisabledImageList()), 6);
+        EXPECT_EQ(ImageList_GetImageCount(pToolBar->GetDisabledImageList()), 7);
+        CToolBar_AddButton(pToolBar, hImage, NULL, 112, TBSTATE_ENABLED, BTNS_BUTTON, 0, false, false);
+        EXPECT_EQ(ImageList_GetImageCount(pToolBar->GetDisabledImageList()), 8);
+        ASSERT_TRUE(::SendMessageW(hToolBar, TB_GETBUTTON, 9, (LPARAM)&button));
+        EXPECT_EQ(button.idCommand, 112);
+        EXPECT_EQ(button.iBitmap, 7);
     }
     EXPECT_TRUE(::GetObjectType(hImage) == OBJ_BITMAP) << "the image stays the caller's";
     ::DeleteObject(hImage);
