@@ -316,6 +316,9 @@ int CDialog::DoDialogIndirect()
         return -1;
     }
 
+    // Each run ends on its own command: a dialog run again is shown again.
+    _bEnded = false;
+    _nResult = 0;
     CApp* pApp = CApp::GetInstance();
     HWND hWndParent = GetParentHWnd();
     try {

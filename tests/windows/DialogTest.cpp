@@ -191,6 +191,19 @@ TEST_F(Dialog, EndedByIdOkFromItsHookWithTheParentDisabledMeanwhile)
     EXPECT_TRUE(_pDialog->IsEnded());
     EXPECT_EQ(_pDialog->GetRunningHWnd(), (HWND)NULL);
     EXPECT_TRUE(WindowsTest::ThreadWindowsOfClass(L"#32770").empty());
+
+    // Run again, the dialog is shown again and answers the new command, not the earlier one.
+    bInitDialog = false;
+    g_fnHook = [&](HWND hDlg, UINT uMsg, WPARAM, LPARAM) {
+        if (uMsg == WM_INITDIALOG) {
+            bInitDialog = true;
+            ::PostMessageW(hDlg, WM_COMMAND, IDCANCEL, 0);
+        }
+        return true;
+    };
+    EXPECT_EQ(RunBounded(), IDCANCEL);
+    EXPECT_TRUE(bInitDialog);
+    EXPECT_TRUE(_pDialog->IsEnded());
 }
 
 TEST_F(Dialog, OnlyEndingCommandsWithoutNotificationCodeEndIt)
