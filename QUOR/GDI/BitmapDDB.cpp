@@ -258,8 +258,8 @@ int CDDBitmap::GetDIBitmapData(HBITMAP hBitmap, BITMAPINFO** ppInfo, BYTE** ppCo
     }
 
     // A palette screen.
+    // GetDIBits wants the bitmap selected nowhere; the colour table is read with it selected.
     CMemoryDC memory(screen.CreateCompatibleDC());
-    CSelectObjectGuard selected(memory, hBitmap);
     if (memory.GetDIBits(hBitmap, 0, 0, NULL, pbmi, DIB_RGB_COLORS) == 0) {
         Error(L"CDDBitmap::GetDIBitmapData() Unable to update source bitmap's 'BITMAPINFO' structure.\n");
         return -1;
@@ -292,6 +292,7 @@ int CDDBitmap::GetDIBitmapData(HBITMAP hBitmap, BITMAPINFO** ppInfo, BYTE** ppCo
         for (int i = 0; i < n; ++i)
             pColors[i] = RGBQUAD{GetBValue(pDefault[i]), GetGValue(pDefault[i]), GetRValue(pDefault[i]), 0};
     }
+    CSelectObjectGuard selected(memory, hBitmap);
     RGBQUAD table[256];
     UINT nRead = memory.GetDIBColorTable(0, static_cast<UINT>(n), table);
     if (nRead == 0) {

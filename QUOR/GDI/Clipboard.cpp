@@ -155,7 +155,9 @@ bool CBitmap::ToClipBoard(HWND hWndOwner, HBITMAP hBitmap)
                 Error(L"CBitmap::ToClipBoard() Unable to process DI bitmap.\n");
             } else {
                 try {
-                    CDDBitmap copy(pInfo->bmiHeader.biWidth, pInfo->bmiHeader.biHeight, PixelFormat4bppIndexed, NULL,
+                    // The depth of the data read: 2, 16 or 256 colours.
+                    int nFormat = n == 2 ? PixelFormat1bppIndexed : n == 16 ? PixelFormat4bppIndexed : PixelFormat8bppIndexed;
+                    CDDBitmap copy(pInfo->bmiHeader.biWidth, pInfo->bmiHeader.biHeight, nFormat, NULL,
                                    reinterpret_cast<const RGBQUAD*>(pColors), pBits);
                     hCopy = copy.Detach();
                 } catch (...) {
