@@ -41,9 +41,9 @@ CIconEditApplication::~CIconEditApplication()
     }
 }
 
-int CIconEditApplication::Run(LPCWSTR wszCommandLine, int nCmdShow)
+int CIconEditApplication::Run(LPCSTR szCommandLine, int nCmdShow)
 {
-    (void)wszCommandLine;
+    (void)szCommandLine;
     if (!_pMainFrame)
         return -1;
     return _pMainFrame->Run(nCmdShow);

@@ -18,7 +18,7 @@ public:
     CIconEditApplication& operator=(const CIconEditApplication&) = delete;
 
     // Exit code of the main frame's run, -1 without a frame. The command line is not used.
-    int Run(LPCWSTR wszCommandLine, int nCmdShow);
+    int Run(LPCSTR szCommandLine, int nCmdShow);
     CIconEditMainFrame* GetMainFrame() const { return _pMainFrame; }
     HINSTANCE GetHInstance() const;
 

@@ -4,7 +4,7 @@
 #include "Quor_Wrapper/QuorAPI.h"
 #include "Zembrax_Icon_Editor/IconEditApp.h"
 
-int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow)
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
     try {
         g_pIconEditApplication = new CIconEditApplication(hInstance, hPrevInstance);
