@@ -34,7 +34,7 @@ constexpr TraceSpec kTraceVerbose = {1, QUOR_COLOR_TRACE, true, true}; // level 
 constexpr TraceSpec kTraceAll = {0, QUOR_COLOR_TRACE0, true, true};    // level <= 0, magenta
 constexpr TraceSpec kTraceLeaveOnly = {1, QUOR_COLOR_TRACE, false, true};
 
-// Writes "Enter: name()\n" on construction and "Leave: name()\n" on destruction, by the spec.
+// Writes "Enter: name()\n" on construction and "Leave: name()\n" on destruction, as its TraceSpec asks.
 // No exit line is written while an exception leaves the export.
 class CExportTrace {
 public:
