@@ -494,8 +494,8 @@ HBITMAP CDIBSection::CopyToDDBitmap() const
         return NULL;
     }
     try {
-        CDDBitmap ddb(bm.bmWidth, bm.bmHeight, bm.bmBitsPixel == 4 ? PixelFormat4bppIndexed : PixelFormat8bppIndexed,
-                      NULL, pbmi->bmiColors, bits.Bytes());
+        CDDBitmap ddb(bm.bmWidth, bm.bmHeight, PixelFormatOfBitCount(bm.bmBitsPixel), NULL, pbmi->bmiColors,
+                      bits.Bytes());
         return ddb.Detach();
     } catch (...) {
         return NULL;

@@ -15,6 +15,18 @@ constexpr int PixelFormat16bppRGB565 = 0x21006;  // 16-bit words, red 11-15, gre
 constexpr int PixelFormat24bppRGB = 0x21808;     // blue, green, red
 constexpr int PixelFormat32bppARGB = 0x26200A;   // blue, green, red, alpha
 
+// The pixel format of DIB data of a bit count (1, 4, 8, 16, 24 or 32); 0 for any other.
+constexpr int PixelFormatOfBitCount(WORD wBitCount)
+{
+    return wBitCount == 1    ? PixelFormat1bppIndexed
+           : wBitCount == 4  ? PixelFormat4bppIndexed
+           : wBitCount == 8  ? PixelFormat8bppIndexed
+           : wBitCount == 16 ? PixelFormat16bppRGB565
+           : wBitCount == 24 ? PixelFormat24bppRGB
+           : wBitCount == 32 ? PixelFormat32bppARGB
+                             : 0;
+}
+
 // Size of every BITMAPINFO the library hands to GDI: the header, then room for three colour
 // masks and 256 colour-table entries (GDI writes masks after a 32-bit header and a table after a
 // palette header).

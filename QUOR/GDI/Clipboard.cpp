@@ -155,9 +155,9 @@ bool CBitmap::ToClipBoard(HWND hWndOwner, HBITMAP hBitmap)
                 Error(L"CBitmap::ToClipBoard() Unable to process DI bitmap.\n");
             } else {
                 try {
-                    // The depth of the data read: 2, 16 or 256 colours.
-                    int nFormat = n == 2 ? PixelFormat1bppIndexed : n == 16 ? PixelFormat4bppIndexed : PixelFormat8bppIndexed;
-                    CDDBitmap copy(pInfo->bmiHeader.biWidth, pInfo->bmiHeader.biHeight, nFormat, NULL,
+                    // In the depth of the data read (1, 4 or 8 bits).
+                    CDDBitmap copy(pInfo->bmiHeader.biWidth, pInfo->bmiHeader.biHeight,
+                                   PixelFormatOfBitCount(pInfo->bmiHeader.biBitCount), NULL,
                                    reinterpret_cast<const RGBQUAD*>(pColors), pBits);
                     hCopy = copy.Detach();
                 } catch (...) {
@@ -231,7 +231,7 @@ HBITMAP CBitmap::CreateIntermediateFromDIB(const BYTE* pBlock, ULONGLONG cbBlock
     int nHeight = static_cast<int>(nRows);
 
     if (wBits >= 16) {
-        int nCode = wBits == 16 ? PixelFormat16bppRGB565 : wBits == 24 ? PixelFormat24bppRGB : PixelFormat32bppARGB;
+        int nCode = PixelFormatOfBitCount(wBits);
         QUOR_BITMAP_BLOCK(rows, nImage, GMEM_FIXED);
         if (!rows.Get())
             return NULL;

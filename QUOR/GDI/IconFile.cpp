@@ -606,15 +606,16 @@ bool CIcon::SaveAs(const wchar_t* wszPath)
     wchar_t wszTemp[MAX_PATH + 64];
     bool bTemp = MakeSiblingTempPath(_wszFilePath, wszTemp, sizeof(wszTemp) / sizeof(wszTemp[0]));
 
-    SetLastError(0);
-    HANDLE hFile = CreateFileW(bTemp ? wszTemp : _wszFilePath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, NULL);
+    auto Create = [](const wchar_t* wszName) {
+        SetLastError(0);
+        return CreateFileW(wszName, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    };
+    HANDLE hFile = Create(bTemp ? wszTemp : _wszFilePath);
     if (hFile == INVALID_HANDLE_VALUE && bTemp) {
         // No file can be made beside the target (its name would be too long, say): the target
         // itself is written.
         bTemp = false;
-        SetLastError(0);
-        hFile = CreateFileW(_wszFilePath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        hFile = Create(_wszFilePath);
     }
     DWORD dwError = GetLastError();
     const wchar_t* wszFailure = NULL;
