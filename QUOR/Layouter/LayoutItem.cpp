@@ -18,6 +18,8 @@ int TruncateToInt(float f)
     return static_cast<int>(f);
 }
 
+} // namespace
+
 int ClampToInt(long long n)
 {
     if (n > INT_MAX)
@@ -27,7 +29,10 @@ int ClampToInt(long long n)
     return static_cast<int>(n);
 }
 
-} // namespace
+int ClampSize(long long n)
+{
+    return n < 0 ? 0 : ClampToInt(n);
+}
 
 CLayoutItem::CLayoutItem(int nFixed)
     : _fPreferredDimension(-static_cast<float>(nFixed)), _nFixedOrMinimal(nFixed), _nCurrent(0), _pContainer(NULL)
@@ -67,7 +72,7 @@ void CSizeDistribution::Count(const CLayoutItem& item)
 void CSizeDistribution::Begin(int nExtent)
 {
     const long long nAvail = static_cast<long long>(nExtent) - _nFixedTotal;
-    _nAvail = nAvail < 0 ? 0 : ClampToInt(nAvail);
+    _nAvail = ClampSize(nAvail);
 }
 
 int CSizeDistribution::Next(const CLayoutItem& item)
@@ -87,7 +92,7 @@ int CSizeDistribution::Next(const CLayoutItem& item)
             // remainder never drops below 0: a share of a negative remainder could only give
             // negative sizes, which are clamped at 0 all the same.
             const long long nAvail = static_cast<long long>(_nAvail) - (static_cast<long long>(nMinimal) - nShare);
-            _nAvail = nAvail < 0 ? 0 : ClampToInt(nAvail);
+            _nAvail = ClampSize(nAvail);
         } else {
             nSize = nShare;
         }

@@ -12,6 +12,10 @@ namespace Quor {
 
 class CLayoutItem;
 
+// A 64-bit coordinate or size clamped to int; ClampSize also clamps negative sizes to 0.
+int ClampToInt(long long n);
+int ClampSize(long long n);
+
 // What holds a line or cell: an item deleted while still held leaves its container first.
 class ILayoutItemContainer {
 public:

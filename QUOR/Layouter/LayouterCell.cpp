@@ -38,16 +38,6 @@ float CheckVariableCell(const wchar_t* wszName, float fWeight)
     return fWeight;
 }
 
-int ClampToInt(long long n)
-{
-    return n > INT_MAX ? INT_MAX : (n < INT_MIN ? INT_MIN : static_cast<int>(n));
-}
-
-// A size handed to MoveWindow: never negative.
-int ClampSize(long long n)
-{
-    return n < 0 ? 0 : ClampToInt(n);
-}
 
 CWnd* WindowOf(const CHandledObjectList::Node* pNode)
 {

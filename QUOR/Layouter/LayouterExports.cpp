@@ -24,17 +24,6 @@ bool IsWindowArgument(const void* pObject)
     return !pObject || QueryWindow(pObject);
 }
 
-// Unregisters and deletes a line or cell of family T; false when refused.
-template <class T> bool DestructItem(const void* pObject)
-{
-    T* p = QueryFamily<T>(pObject);
-    if (!p)
-        return false;
-    QUOR_UNREGISTER_DELETE(p);
-    delete p;
-    return true;
-}
-
 // The walks of the four containers (column and row layouters, columns, rows): T is the
 // container's type, which the frame checks; an item of another family has no successor.
 template <class T> auto FirstItem(const char* szExport, T* pContainer) -> decltype(pContainer->First())
@@ -199,7 +188,7 @@ QUOR_API bool CLayouterCol_CheckType(Quor::CLayouterCol* pCol)
 
 QUOR_API bool CLayouterCol_Destruct(Quor::CLayouterCol* pCol)
 {
-    return DestructItem<CLayouterCol>(pCol);
+    return QUOR_DESTRUCT(CLayouterCol, pCol);
 }
 
 QUOR_API Quor::CLayouterCell* CLayouterCol_First(Quor::CLayouterCol* pCol)
@@ -241,7 +230,7 @@ QUOR_API bool CLayouterRow_CheckType(Quor::CLayouterRow* pRow)
 
 QUOR_API bool CLayouterRow_Destruct(Quor::CLayouterRow* pRow)
 {
-    return DestructItem<CLayouterRow>(pRow);
+    return QUOR_DESTRUCT(CLayouterRow, pRow);
 }
 
 QUOR_API Quor::CLayouterCell* CLayouterRow_First(Quor::CLayouterRow* pRow)
@@ -288,13 +277,9 @@ QUOR_API int CLayouterCell_CountRegisteredWindows(Quor::CLayouterCell* pCell)
 QUOR_API bool CLayouterCell_Destruct(Quor::CLayouterCell* pCell, BYTE bDestroy)
 {
     CLayouterCell* p = QueryFamily<CLayouterCell>(pCell);
-    if (!p)
-        return false;
-    if (bDestroy == 1)
+    if (p && bDestroy == 1)
         p->DestroyRegisteredWindows();
-    QUOR_UNREGISTER_DELETE(p);
-    delete p;
-    return true;
+    return QUOR_DESTRUCT(CLayouterCell, p);
 }
 
 QUOR_API Quor::CWnd* CLayouterCell_FirstWindow(Quor::CLayouterCell* pCell)

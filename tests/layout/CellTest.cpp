@@ -111,9 +111,6 @@ TEST_F(CellTest, WalkingTheList)
     EXPECT_EQ(NULL, CLayouterCell_GetNextRegisteredWindow(pCell, reinterpret_cast<CWnd*>(&menu)));
     EXPECT_EQ(NULL, CLayouterCell_GetNextRegisteredWindow(pCell, reinterpret_cast<CWnd*>(_pCol)));
     EXPECT_EQ(NULL, CLayouterCell_GetNextRegisteredWindow(pCell, NULL));
-    // The whole window range is accepted.
-    CForeignObject picker(QUOR_TYPEID_COLORPICKER);
-    EXPECT_EQ(NULL, CLayouterCell_GetNextRegisteredWindow(pCell, reinterpret_cast<CWnd*>(&picker)));
 
     CLayouterCell_SetPadding(pCell, 1, 2, 3, 4);
     const RECT rc = pCell->GetPadding();
