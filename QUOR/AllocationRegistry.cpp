@@ -75,42 +75,42 @@ const char* CAllocationRegistry::GetFileNamePart(const char* szPath)
     return szLast ? szLast + 1 : szPath;
 }
 
-void* CAllocationRegistry::RegisterRecentAlloc(void* p, const char* szFile, int nLine)
+void CAllocationRegistry::Enter(RecordMap& map, void* p, const char* szFile, int nLine)
 {
     if (p) {
         const char* szName = GetFileNamePart(szFile);
-        Instance()._objects[Key(p)] = Record{szName ? szName : "", nLine};
+        map[Key(p)] = Record{szName ? szName : "", nLine};
     }
+}
+
+void CAllocationRegistry::Erase(RecordMap& map, const char* szFailure, void* p, const char* szFile, int nLine)
+{
+    if (p && map.erase(Key(p)) == 0) {
+        const char* szName = GetFileNamePart(szFile);
+        WriteLine("%s: %d - line: %5d - file: %s\r\n", szFailure, (int)(LONG_PTR)p, nLine, szName ? szName : "");
+    }
+}
+
+void* CAllocationRegistry::RegisterRecentAlloc(void* p, const char* szFile, int nLine)
+{
+    Enter(Instance()._objects, p, szFile, nLine);
     return p;
 }
 
 void CAllocationRegistry::UnregisterRecentFree(void* p, const char* szFile, int nLine)
 {
-    if (!p)
-        return;
-    if (Instance()._objects.erase(Key(p)) == 0) {
-        const char* szName = GetFileNamePart(szFile);
-        WriteLine("delete-failed: %d - line: %5d - file: %s\r\n", (int)(LONG_PTR)p, nLine, szName ? szName : "");
-    }
+    Erase(Instance()._objects, "delete-failed", p, szFile, nLine);
 }
 
 void* CAllocationRegistry::RegisterGlobalAlloc(void* p, const char* szFile, int nLine)
 {
-    if (p) {
-        const char* szName = GetFileNamePart(szFile);
-        Instance()._blocks[Key(p)] = Record{szName ? szName : "", nLine};
-    }
+    Enter(Instance()._blocks, p, szFile, nLine);
     return p;
 }
 
 void* CAllocationRegistry::UnregisterGlobalFree(void* p, const char* szFile, int nLine)
 {
-    if (!p)
-        return NULL;
-    if (Instance()._blocks.erase(Key(p)) == 0) {
-        const char* szName = GetFileNamePart(szFile);
-        WriteLine("free-failed: %d - line: %5d - file: %s\r\n", (int)(LONG_PTR)p, nLine, szName ? szName : "");
-    }
+    Erase(Instance()._blocks, "free-failed", p, szFile, nLine);
     return p;
 }
 

@@ -49,6 +49,9 @@ private:
     CAllocationRegistry() {}
     typedef std::map<unsigned long, Record> RecordMap;
     static void Report(RecordMap& map, const char* szHeader, const char* szLine);
+    // Records p (NULL is ignored) / removes its record, writing a szFailure line when it has none.
+    static void Enter(RecordMap& map, void* p, const char* szFile, int nLine);
+    static void Erase(RecordMap& map, const char* szFailure, void* p, const char* szFile, int nLine);
     RecordMap _objects;
     RecordMap _blocks;
 };

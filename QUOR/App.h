@@ -84,7 +84,6 @@ public:
     static CApp* AccessInstance(CApp* pThis, bool bReset);
     // The application object or NULL.
     static CApp* GetInstance() { return AccessInstance(NULL, false); }
-    static CApp* GetApp() { return GetInstance(); }
 
 private:
     CCountedCriticalSection _lock; // entered by no operation

@@ -148,8 +148,7 @@ int CConsole::WriteFormatted(WORD wAttribute, size_t nCapacity, const wchar_t* w
     wszBuf[nCapacity - 1] = L'\0';
     va_end(args);
     int n = SinkWrite(wAttribute, wszBuf);
-    ::GlobalFree(wszBuf);
-    CAllocationRegistry::UnregisterGlobalFree(wszBuf, __FILE__, __LINE__);
+    QUOR_FREE_GLOBAL(wszBuf);
     return n;
 }
 

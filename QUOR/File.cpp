@@ -40,10 +40,7 @@ WTextFile::~WTextFile()
 {
     if (_hFile && _hFile != INVALID_HANDLE_VALUE)
         CloseHandle(_hFile);
-    if (_pBuffer) {
-        GlobalFree(_pBuffer);
-        QUOR_UNREGISTER_GLOBAL(_pBuffer);
-    }
+    QUOR_FREE_GLOBAL(_pBuffer);
 }
 
 HANDLE WTextFile::Open(const wchar_t* wszFileName)
@@ -115,10 +112,7 @@ wchar_t* WTextFile::AppendUnits(wchar_t* wszOld, size_t nOld, const wchar_t* pUn
     if (nUnits)
         memcpy(p + nOld, pUnits, nUnits * sizeof(wchar_t));
     p[nOld + nUnits] = 0;
-    if (wszOld) {
-        GlobalFree(wszOld);
-        QUOR_UNREGISTER_GLOBAL(wszOld);
-    }
+    QUOR_FREE_GLOBAL(wszOld);
     return p;
 }
 

@@ -41,8 +41,6 @@ ConvenientWString* NewTextOrNull(const std::wstring& str)
     return str.empty() ? NULL : NewText(str.c_str());
 }
 
-bool IsNullOrEmpty(const wchar_t* wsz) { return !wsz || !*wsz; }
-
 // Line breaks inside a value are stored as U+2B6A (CR) and U+2B6D (LF), so no value can break a
 // catalogue line.
 std::wstring Encode(const wchar_t* wszText)
@@ -218,8 +216,7 @@ bool CL10n::ReadCatalog(const wchar_t* wszFileName, DoubleKeyTextRefMap& map)
                     *pText += Unquote(p);
             }
         }
-        GlobalFree(wszLine);
-        QUOR_UNREGISTER_GLOBAL(wszLine);
+        QUOR_FREE_GLOBAL(wszLine);
     }
     entry.End(map);
     return true;
@@ -262,7 +259,7 @@ wchar_t* CL10n::PGetCoText(const wchar_t* wszContext, const wchar_t* wszMsgId, c
                            const wchar_t* wszFlags, const char* szReference)
 {
     const wchar_t* wszDir = GetDefaultDirName();
-    if (IsNullOrEmpty(wszDir))
+    if (ConvenientWString::IsNullOrEmpty(wszDir))
         return NULL;
     std::wstring strPath(wszDir);
     strPath += L'\\';
@@ -288,8 +285,9 @@ wchar_t* CL10n::PGetCoText(const wchar_t* wszContext, const wchar_t* wszMsgId, c
         QUOR_REGISTER_NEW(pReference);
     }
     g_pendingMap.InsertAndAcquire(NewText(wszContext), NewText(wszMsgId), NewText(wszMsgId),
-                                  IsNullOrEmpty(wszExtracted) ? NULL : NewText(wszExtracted),
-                                  IsNullOrEmpty(wszFlags) ? NULL : NewText(wszFlags), pReference, true);
+                                  ConvenientWString::IsNullOrEmpty(wszExtracted) ? NULL : NewText(wszExtracted),
+                                  ConvenientWString::IsNullOrEmpty(wszFlags) ? NULL : NewText(wszFlags), pReference,
+                                  true);
 
     HANDLE h = CreateFileW(strPending.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h != INVALID_HANDLE_VALUE) {
@@ -322,7 +320,7 @@ QUOR_API int CL10n_GetUserDefaultLanguageID() { return CL10n::GetUserDefaultLang
 QUOR_API wchar_t* CL10n_GetCoDefaultDirName()
 {
     const wchar_t* wsz = CL10n::GetDefaultDirName();
-    return IsNullOrEmpty(wsz) ? NULL : CString::CoCopy(wsz);
+    return ConvenientWString::IsNullOrEmpty(wsz) ? NULL : CString::CoCopy(wsz);
 }
 
 QUOR_API void CL10n_Clear() { CL10n::Clear(); }

@@ -32,6 +32,15 @@ size_t PartLength(size_t nB, unsigned nStart, unsigned nCount)
     return nCount == (unsigned)-1 || nCount >= nRest ? nRest : nCount;
 }
 
+// Writes nA units of a and then nB units of b from nStart on into p.
+void FillPair(wchar_t* p, const wchar_t* wszA, size_t nA, const wchar_t* wszB, unsigned nStart, size_t nB)
+{
+    if (nA)
+        memcpy(p, wszA, nA * sizeof(wchar_t));
+    if (nB)
+        memcpy(p + nA, wszB + nStart, nB * sizeof(wchar_t));
+}
+
 bool InSet(wchar_t c, const wchar_t* wszSet) { return c != 0 && wcschr(wszSet ? wszSet : kBlanks, c) != NULL; }
 
 // Range of a start and count over a text of nLength units (count -1 or past the end: to the end).
@@ -433,7 +442,7 @@ bool LabourWString::EndsWith(const wchar_t* wszText, const wchar_t* wszSuffix)
 {
     return ConvenientWString::EndsWith(wszText, wszSuffix);
 }
-bool LabourWString::IsNullOrEmpty(const wchar_t* wszText) { return !wszText || !*wszText; }
+bool LabourWString::IsNullOrEmpty(const wchar_t* wszText) { return ConvenientWString::IsNullOrEmpty(wszText); }
 wchar_t* LabourWString::Left(const wchar_t* wszText, unsigned nCount)
 {
     return ConvenientWString::Left(wszText, nCount);
@@ -445,16 +454,7 @@ wchar_t* LabourWString::Right(const wchar_t* wszText, unsigned nCount)
 wchar_t* LabourWString::CoCopy(const wchar_t* wszText) { return ConvenientWString::CoCopy(wszText); }
 void LabourWString::CoFree(void* pBlock) { ConvenientWString::CoFree(pBlock); }
 
-wchar_t* LabourWString::Copy(const wchar_t* wszText)
-{
-    if (!wszText)
-        return NULL;
-    size_t n = wcslen(wszText);
-    wchar_t* p = NewBlock(n + 1);
-    if (p && n)
-        memcpy(p, wszText, n * sizeof(wchar_t));
-    return p;
-}
+wchar_t* LabourWString::Copy(const wchar_t* wszText) { return ConvenientWString::Left(wszText, (unsigned)-1); }
 
 char* LabourWString::ToNarrow(const wchar_t* wszText)
 {
@@ -471,22 +471,10 @@ char* LabourWString::ToNarrow(const wchar_t* wszText)
 
 wchar_t* LabourWString::Trim(const wchar_t* wszText, const wchar_t* wszSet)
 {
+    // Unlike ConvenientWString::Trim, the empty text gives an allocated empty text.
     if (!wszText || !*wszText)
         return Copy(wszText);
-    size_t n = wcslen(wszText), i = 0, j = 0;
-    while (i < n && InSet(wszText[i], wszSet))
-        ++i;
-    while (j < n && InSet(wszText[n - 1 - j], wszSet))
-        ++j;
-    if (i == 0 && j == 0)
-        return Copy(wszText);
-    if (i + j >= n)
-        return NULL;
-    size_t nKeep = n - i - j;
-    wchar_t* p = NewBlock(nKeep + 1);
-    if (p)
-        memcpy(p, wszText + i, nKeep * sizeof(wchar_t));
-    return p;
+    return ConvenientWString::Trim(wszText, wszSet);
 }
 
 wchar_t* LabourWString::Concat(const wchar_t* wszA, const wchar_t* wszB, int* pnLength, unsigned nStart,
@@ -497,10 +485,7 @@ wchar_t* LabourWString::Concat(const wchar_t* wszA, const wchar_t* wszB, int* pn
     wchar_t* p = NewBlock(nA + nB + 1);
     if (!p)
         return NULL;
-    if (nA)
-        memcpy(p, wszA, nA * sizeof(wchar_t));
-    if (nB)
-        memcpy(p + nA, wszB + nStart, nB * sizeof(wchar_t));
+    FillPair(p, wszA, nA, wszB, nStart, nB);
     if (pnLength)
         *pnLength = (int)(nA + nB);
     return p;
@@ -517,10 +502,7 @@ wchar_t* LabourWString::CoConcat(const wchar_t* wszA, const wchar_t* wszB, unsig
     if (!p)
         return NULL;
     memset(p, 0, nBytes);
-    if (nA)
-        memcpy(p, wszA, nA * sizeof(wchar_t));
-    if (nB)
-        memcpy(p + nA, wszB + nStart, nB * sizeof(wchar_t));
+    FillPair(p, wszA, nA, wszB, nStart, nB);
     return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include "QUOR/AllocationRegistry.h"
 #include "QUOR/QUOR.h"
+#include "QUOR/String.h"
 #include "QUOR/StringEx.h"
 
 #include <cstdio>
@@ -17,14 +18,6 @@ const DWORD kModulePathChars = 260;
 const DWORD kEnvChars = 260;
 
 const wchar_t* FindLastBackslash(const wchar_t* wszPath) { return wcsrchr(wszPath, L'\\'); }
-
-// Hands an internal result to the caller as a task-allocator copy; frees the internal block.
-wchar_t* ToCoResult(wchar_t* wszInternal)
-{
-    wchar_t* p = CString::CoCopy(wszInternal);
-    CPath::FreeResult(wszInternal);
-    return p;
-}
 
 // Creates the file only when it does not exist; the system deletes it when the handle closes.
 bool TryCreateProbe(const wchar_t* wszPath, DWORD* pdwError)
@@ -43,23 +36,10 @@ bool TryCreateProbe(const wchar_t* wszPath, DWORD* pdwError)
 
 wchar_t* CPath::NewBlock(const wchar_t* wszText, size_t nChars)
 {
-    wchar_t* p = (wchar_t*)GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (nChars + 1) * sizeof(wchar_t));
-    if (!p)
-        return NULL;
-    if (nChars)
-        memcpy(p, wszText, nChars * sizeof(wchar_t));
-    p[nChars] = L'\0';
-    QUOR_REGISTER_GLOBAL(p);
-    return p;
+    return static_cast<wchar_t*>(QUOR_REGISTER_GLOBAL(ConvenientWString::Left(wszText, static_cast<unsigned>(nChars))));
 }
 
-void CPath::FreeResult(wchar_t* wszResult)
-{
-    if (!wszResult)
-        return;
-    GlobalFree(wszResult);
-    QUOR_UNREGISTER_GLOBAL(wszResult);
-}
+void CPath::FreeResult(wchar_t* wszResult) { QUOR_FREE_GLOBAL(wszResult); }
 
 wchar_t* CPath::GetDirectoryName(const wchar_t* wszPath)
 {
@@ -156,9 +136,9 @@ QUOR_API wchar_t CPath_VolumeSeparatorChar() { return CPath::VolumeSeparatorChar
 
 QUOR_API wchar_t* CPath_GetCoDirectoryName(const wchar_t* wszPath)
 {
-    return ToCoResult(CPath::GetDirectoryName(wszPath));
+    return CoFromGlobal(CPath::GetDirectoryName(wszPath));
 }
 
-QUOR_API wchar_t* CPath_GetCoFileName(const wchar_t* wszPath) { return ToCoResult(CPath::GetFileName(wszPath)); }
+QUOR_API wchar_t* CPath_GetCoFileName(const wchar_t* wszPath) { return CoFromGlobal(CPath::GetFileName(wszPath)); }
 
-QUOR_API wchar_t* CPath_GetCoUserPreferencesPath() { return ToCoResult(CPath::GetUserPreferencesPath()); }
+QUOR_API wchar_t* CPath_GetCoUserPreferencesPath() { return CoFromGlobal(CPath::GetUserPreferencesPath()); }

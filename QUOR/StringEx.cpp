@@ -87,9 +87,9 @@ wchar_t* RightBlock(const wchar_t* wszText, unsigned nCount)
     return GlobalText(wszText + (nLength - nTake), nTake);
 }
 
-// Trims the units of wszSet (NULL: space and tab) from both ends. bCopy tells whether the whole text
-// comes back as a copy (nothing to trim), pnFrom/pnCount the part to keep; false when nothing is left.
-bool TrimRange(const wchar_t* wszText, const wchar_t* wszSet, size_t* pnFrom, size_t* pnCount, bool* pbCopy)
+// Trims the units of wszSet (NULL: space and tab) from both ends; pnFrom/pnCount the part to keep,
+// false when nothing is left.
+bool TrimRange(const wchar_t* wszText, const wchar_t* wszSet, size_t* pnFrom, size_t* pnCount)
 {
     static const wchar_t kBlanks[] = L" \t";
     const wchar_t* wszUnits = wszSet ? wszSet : kBlanks;
@@ -101,9 +101,6 @@ bool TrimRange(const wchar_t* wszText, const wchar_t* wszSet, size_t* pnFrom, si
     size_t j = 0;
     while (j < nLength && std::wmemchr(wszUnits, wszText[nLength - 1 - j], nSet))
         ++j;
-    *pbCopy = (i == 0 && j == 0);
-    if (*pbCopy)
-        return true;
     if (i + j >= nLength)
         return false;
     *pnFrom = i;
@@ -261,16 +258,7 @@ wchar_t* CString::Right(const wchar_t* wszText, unsigned nCount)
 
 wchar_t* CString::Trim(const wchar_t* wszText, const wchar_t* wszSet)
 {
-    if (Length(wszText) == 0)
-        return CString::Copy(wszText);
-    size_t nFrom = 0;
-    size_t nCount = 0;
-    bool bCopy = false;
-    if (!TrimRange(wszText, wszSet, &nFrom, &nCount, &bCopy))
-        return NULL;
-    if (bCopy)
-        return CString::Copy(wszText);
-    return Registered(GlobalText(wszText + nFrom, nCount), __FILE__, __LINE__);
+    return Registered(ConvenientWString::Trim(wszText, wszSet), __FILE__, __LINE__);
 }
 
 bool CString::StartsWith(const wchar_t* wszText, const wchar_t* wszPrefix)
@@ -340,11 +328,8 @@ wchar_t* ConvenientWString::Trim(const wchar_t* wszText, const wchar_t* wszSet)
         return NULL;
     size_t nFrom = 0;
     size_t nCount = 0;
-    bool bCopy = false;
-    if (!TrimRange(wszText, wszSet, &nFrom, &nCount, &bCopy))
+    if (!TrimRange(wszText, wszSet, &nFrom, &nCount))
         return NULL;
-    if (bCopy)
-        return ConvenientWString::Copy(wszText);
     return GlobalText(wszText + nFrom, nCount);
 }
 
@@ -367,29 +352,24 @@ wchar_t* ConvenientWString::Concat(const wchar_t* wszA, const wchar_t* wszB, int
 
 char* ConvenientWString::ToNarrow(const wchar_t* wszText) { return NarrowBlock(wszText); }
 
+wchar_t* CoFromGlobal(wchar_t* wszGlobal)
+{
+    if (!wszGlobal)
+        return NULL;
+    wchar_t* wszResult = CString::CoCopy(wszGlobal);
+    QUOR_FREE_GLOBAL(wszGlobal);
+    return wszResult;
+}
+
 } // namespace Quor
 
 // ---------------------------------------------------------------------------------------------
 // Exports (no trace lines)
 // ---------------------------------------------------------------------------------------------
 
+using Quor::CoFromGlobal;
 using Quor::ConvenientWString;
 using Quor::CString;
-
-namespace {
-
-// Co-text copy of a registered Global text; the Global block is released.
-wchar_t* CoFromGlobal(wchar_t* wszGlobal)
-{
-    if (!wszGlobal)
-        return NULL;
-    wchar_t* wszResult = CString::CoCopy(wszGlobal);
-    ::GlobalFree(wszGlobal);
-    Quor::CAllocationRegistry::UnregisterGlobalFree(wszGlobal, __FILE__, __LINE__);
-    return wszResult;
-}
-
-} // namespace
 
 QUOR_API wchar_t* CString_CoConcat(const wchar_t* wszA, const wchar_t* wszB) { return CString::CoConcat(wszA, wszB); }
 

@@ -40,4 +40,7 @@ public:
     static int LastIndexOfChar(const wchar_t* wszText, int ch);
 };
 
+// Task-allocator copy of a registered GlobalAlloc text, which is freed and unregistered; NULL for NULL.
+wchar_t* CoFromGlobal(wchar_t* wszGlobal);
+
 } // namespace Quor

@@ -116,7 +116,7 @@ TEST(Console, DefaultSinkLosesTextWithoutConsole)
     // Under the test runner standard output is a pipe or a file, which is no console: the
     // default sink writes nothing and reports 0 characters.
     HANDLE h = Quor::CConsole::GetOutputHandle();
-    EXPECT_EQ(h, Quor::CConsole::GetOutputHandle());
+    EXPECT_EQ(::GetStdHandle(STD_OUTPUT_HANDLE), h);
     DWORD dwMode = 0;
     if (h == NULL || h == INVALID_HANDLE_VALUE || ::GetConsoleMode(h, &dwMode))
         GTEST_SKIP() << "standard output is a console";
