@@ -12,39 +12,17 @@
 
 namespace Quor {
 
-namespace {
-
-void Error(const wchar_t* wszText)
+void Utils_WriteError(const wchar_t* wszText)
 {
     CConsole::WriteColored(QUOR_COLOR_ERROR, wszText);
 }
 
-// Colour count of a palette depth, 0 for direct colours.
-int PaletteSize(WORD wBitCount)
+void Utils_FillDefaultColors(RGBQUAD* pColors, int n)
 {
-    switch (wBitCount) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
-    }
+    const COLORREF* pDefault = n == 256 ? Utils_GetDefaultColorTable256() : Utils_GetDefaultColorTable16();
+    for (int i = 0; i < n; ++i)
+        pColors[i] = RGBQUAD{GetBValue(pDefault[i]), GetGValue(pDefault[i]), GetRValue(pDefault[i]), 0};
 }
-
-RGBQUAD QuadFromColorRef(COLORREF clr)
-{
-    RGBQUAD q;
-    q.rgbRed = GetRValue(clr);
-    q.rgbGreen = GetGValue(clr);
-    q.rgbBlue = GetBValue(clr);
-    q.rgbReserved = 0;
-    return q;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Strides, scaling, blocks
@@ -136,10 +114,7 @@ void* AllocRegisteredBlock(ULONGLONG nBytes, UINT uFlags, const char* szFile, in
 
 void FreeRegisteredBlock(void* p, const char* szFile, int nLine)
 {
-    if (!p)
-        return;
-    CAllocationRegistry::UnregisterGlobalFree(p, szFile, nLine);
-    ::GlobalFree(p);
+    CAllocationRegistry::FreeGlobal(p, szFile, nLine);
 }
 
 int Utils_GetScreenBitsPerPixel()
@@ -157,20 +132,20 @@ BITMAPINFO* CBitmap::CreateBITMAPINFO(WORD wBitCount, int width, int height, DWO
     (void)dwIgnored;
     if (wBitCount != 1 && wBitCount != 4 && wBitCount != 8 && wBitCount != 16 && wBitCount != 24 &&
         wBitCount != 32) {
-        Error(L"CBitmap::CreateBITMAPINFO() The argument wBitCount must be 1, 4, 8, 16, 24 or 32.\n");
+        Utils_WriteError(L"CBitmap::CreateBITMAPINFO() The argument wBitCount must be 1, 4, 8, 16, 24 or 32.\n");
         return NULL;
     }
     int nAlignment = wBitCount <= 8 ? Utils_GetDIBRowAlignment() : Utils_GetDDBRowAlignment();
     ULONGLONG nStride = Utils_GetBitmapRowStride64(width, 1, wBitCount, nAlignment);
-    ULONGLONG nRows = height < 0 ? static_cast<ULONGLONG>(-static_cast<LONGLONG>(height)) : height;
+    ULONGLONG nRows = Utils_GetRowCount64(height);
     ULONGLONG nImage = nStride * nRows;
     if (nStride > UINT_MAX || nImage > 0xFFFFFFFFull) {
-        Error(L"CBitmap::CreateBITMAPINFO() Unable to allocate memory for BITMAPINFO.\n");
+        Utils_WriteError(L"CBitmap::CreateBITMAPINFO() Unable to allocate memory for BITMAPINFO.\n");
         return NULL;
     }
     BITMAPINFO* pbmi = static_cast<BITMAPINFO*>(QUOR_BITMAP_ALLOC(QUOR_BITMAPINFO_BYTES, GMEM_FIXED | GMEM_ZEROINIT));
     if (!pbmi) {
-        Error(L"CBitmap::CreateBITMAPINFO() Unable to allocate memory for BITMAPINFO.\n");
+        Utils_WriteError(L"CBitmap::CreateBITMAPINFO() Unable to allocate memory for BITMAPINFO.\n");
         return NULL;
     }
     BITMAPINFOHEADER& h = pbmi->bmiHeader;
@@ -181,7 +156,7 @@ BITMAPINFO* CBitmap::CreateBITMAPINFO(WORD wBitCount, int width, int height, DWO
     h.biBitCount = wBitCount;
     h.biCompression = BI_RGB;
     h.biSizeImage = static_cast<DWORD>(nImage);
-    h.biClrUsed = static_cast<DWORD>(PaletteSize(wBitCount));
+    h.biClrUsed = static_cast<DWORD>(Utils_GetPaletteSize(wBitCount));
     if (pStride)
         *pStride = static_cast<UINT>(nStride);
     return pbmi;
@@ -195,12 +170,12 @@ void CBitmap::FreeBlock(void* p)
 BITMAPINFO* CBitmap::CreateCompatibleBitmapInfo() const
 {
     if (!_hHandle) {
-        Error(L"CBitmap::CreateCompatibleBitmapInfo() This CBitmap object's GDI resource must not be NULL.\n");
+        Utils_WriteError(L"CBitmap::CreateCompatibleBitmapInfo() This CBitmap object's GDI resource must not be NULL.\n");
         return NULL;
     }
     BITMAP bm;
     if (::GetObjectW(_hHandle, sizeof(bm), &bm) == 0) {
-        Error(L"CBitmap::CreateCompatibleBitmapInfo() Unable to determine this CBitmap object's 'BITMAP' "
+        Utils_WriteError(L"CBitmap::CreateCompatibleBitmapInfo() Unable to determine this CBitmap object's 'BITMAP' "
               L"structure.\n");
         return NULL;
     }
@@ -210,13 +185,13 @@ BITMAPINFO* CBitmap::CreateCompatibleBitmapInfo() const
 bool CBitmap::DrawBitmap(HDC hDC, int x, int y, DWORD dwRop) const
 {
     if (!hDC || !_hHandle) {
-        Error(L"CBitmap::DrawBitmap() Device context to draw on and this CBitmap object's GDI resource must not be "
+        Utils_WriteError(L"CBitmap::DrawBitmap() Device context to draw on and this CBitmap object's GDI resource must not be "
               L"NULL.\n");
         return false;
     }
     BITMAP bm;
     if (::GetObjectW(_hHandle, sizeof(bm), &bm) == 0) {
-        Error(L"CBitmap::DrawBitmap() Unable to determine this CBitmap object's 'BITMAP' structure.\n");
+        Utils_WriteError(L"CBitmap::DrawBitmap() Unable to determine this CBitmap object's 'BITMAP' structure.\n");
         return false;
     }
     CMemoryDC memory(::CreateCompatibleDC(hDC));
@@ -231,12 +206,12 @@ bool CBitmap::DrawBitmap(HDC hDC, int x, int y, DWORD dwRop) const
 bool CBitmap::MatchesScreenDeviceFormat(HBITMAP hBitmap)
 {
     if (!hBitmap) {
-        Error(L"CBitmap::MatchesScreenDeviceFormat() The bitmap handle must not be NULL.\n");
+        Utils_WriteError(L"CBitmap::MatchesScreenDeviceFormat() The bitmap handle must not be NULL.\n");
         return false;
     }
     BITMAP bm;
     if (::GetObjectW(hBitmap, sizeof(bm), &bm) == 0) {
-        Error(L"CBitmap::MatchesScreenDeviceFormat() Unable to access the bitmap meta data.\n");
+        Utils_WriteError(L"CBitmap::MatchesScreenDeviceFormat() Unable to access the bitmap meta data.\n");
         return false;
     }
     CClientDC screen(NULL);
@@ -246,12 +221,12 @@ bool CBitmap::MatchesScreenDeviceFormat(HBITMAP hBitmap)
 bool CBitmap::MatchesAnyDIBFormat(HBITMAP hBitmap)
 {
     if (!hBitmap) {
-        Error(L"CBitmap::MatchesAnyDIBFormat() The bitmap handle must not be NULL.\n");
+        Utils_WriteError(L"CBitmap::MatchesAnyDIBFormat() The bitmap handle must not be NULL.\n");
         return false;
     }
     BITMAP bm;
     if (::GetObjectW(hBitmap, sizeof(bm), &bm) == 0) {
-        Error(L"CBitmap::MatchesAnyDIBFormat() Unable to access the bitmap meta data.\n");
+        Utils_WriteError(L"CBitmap::MatchesAnyDIBFormat() Unable to access the bitmap meta data.\n");
         return false;
     }
     return bm.bmPlanes == 1 && (bm.bmBitsPixel == 1 || bm.bmBitsPixel == 4 || bm.bmBitsPixel == 8);
@@ -263,7 +238,7 @@ bool CBitmap::GetDDBitmapData(HBITMAP hBitmap, BITMAPINFO** ppInfo, BYTE** ppBit
         return false;
     BITMAP bm;
     if (!hBitmap || ::GetObjectW(hBitmap, sizeof(bm), &bm) == 0) {
-        Error(L"CBitmap::GetDDBitmapData() Unable to access source bitmap's 'BITMAP' structure.\n");
+        Utils_WriteError(L"CBitmap::GetDDBitmapData() Unable to access source bitmap's 'BITMAP' structure.\n");
         return false;
     }
     ULONGLONG nBytes = Utils_GetBitmapRowStride64(bm.bmWidth, bm.bmPlanes, bm.bmBitsPixel, 4) *
@@ -272,18 +247,18 @@ bool CBitmap::GetDDBitmapData(HBITMAP hBitmap, BITMAPINFO** ppInfo, BYTE** ppBit
         nBytes = 0;
     *ppBits = static_cast<BYTE*>(QUOR_BITMAP_ALLOC(nBytes, GMEM_FIXED | GMEM_ZEROINIT));
     if (!*ppBits) {
-        Error(L"CBitmap::GetDDBitmapData() Unable to allocate buffer memory for source bitmap's pixel bytes.\n");
+        Utils_WriteError(L"CBitmap::GetDDBitmapData() Unable to allocate buffer memory for source bitmap's pixel bytes.\n");
         return false;
     }
     if (::GetBitmapBits(hBitmap, static_cast<LONG>(nBytes), *ppBits) < 1) {
-        Error(L"CBitmap::GetDDBitmapData() Unable to copy source bitmap's pixel bytes to buffer.\n");
+        Utils_WriteError(L"CBitmap::GetDDBitmapData() Unable to copy source bitmap's pixel bytes to buffer.\n");
         QUOR_BITMAP_FREE(*ppBits);
         *ppBits = NULL;
         return false;
     }
     *ppInfo = CreateBITMAPINFO(static_cast<WORD>(Utils_GetScreenBitsPerPixel()), bm.bmWidth, bm.bmHeight);
     if (!*ppInfo) {
-        Error(L"CBitmap::GetDDBitmapData() Unable to determine target bitmap's BITMAPINFO structure.\n");
+        Utils_WriteError(L"CBitmap::GetDDBitmapData() Unable to determine target bitmap's BITMAPINFO structure.\n");
         QUOR_BITMAP_FREE(*ppBits);
         *ppBits = NULL;
         return false;
@@ -345,7 +320,7 @@ CDIBSection::CDIBSection(int iSourceWidth, UINT iSourceHeight, int nSourcePixelF
         pbmi->bmiColors[0] = RGBQUAD{0, 0, 0, 0};
         pbmi->bmiColors[1] = RGBQUAD{255, 255, 255, 0};
     } else {
-        int n = PaletteSize(wBits);
+        int n = Utils_GetPaletteSize(wBits);
         for (int i = 0; i < n; ++i) {
             DWORD c = pSourceColorPalette[i];
             pbmi->bmiColors[i].rgbBlue = static_cast<BYTE>(c & 0xFF);
@@ -373,7 +348,7 @@ CDIBSection::CDIBSection(const BITMAPINFO* pbmiMetaData, const BYTE* bits)
     if (!bits)
         throw CArgumentException(L"CDIBSection::CDIBSection() Argument 'bits' must not be NULL!", 0);
     const BITMAPINFOHEADER& h = pbmiMetaData->bmiHeader;
-    ULONGLONG nRows = h.biHeight < 0 ? static_cast<ULONGLONG>(-static_cast<LONGLONG>(h.biHeight)) : h.biHeight;
+    ULONGLONG nRows = Utils_GetRowCount64(h.biHeight);
     ULONGLONG nBytes = Utils_GetBitmapRowStride64(h.biWidth, 1, h.biBitCount, 4) * nRows;
     if (nBytes > QUOR_BITMAP_MAX_BLOCK_BYTES)
         throw CResourceException(L"CDIBSection::CDIBSection() Unable to allocate memory for DIBSection.", 0);
@@ -409,15 +384,15 @@ int CDIBSection::GetDIBitmapData(HBITMAP hBitmap, BITMAPINFO** ppInfo, BYTE** pp
         return -1;
     BITMAP bm;
     if (::GetObjectW(hBitmap, sizeof(bm), &bm) == 0) {
-        Error(L"CDIBSection::GetDIBitmapData() Unable to determine the source bitmap's 'BITMAP' structure.\n");
+        Utils_WriteError(L"CDIBSection::GetDIBitmapData() Unable to determine the source bitmap's 'BITMAP' structure.\n");
         return -1;
     }
     if (bm.bmBitsPixel != 8 && bm.bmBitsPixel != 4 && bm.bmBitsPixel != 1) {
-        Error(L"CDIBSection::GetDIBitmapData() Unable to process a source bitmap that is not 8bpp, 4bpp or 1bpp, "
+        Utils_WriteError(L"CDIBSection::GetDIBitmapData() Unable to process a source bitmap that is not 8bpp, 4bpp or 1bpp, "
               L"because it uses direct colors rather than a color palette.\n");
         return -1;
     }
-    int n = PaletteSize(bm.bmBitsPixel);
+    int n = Utils_GetPaletteSize(bm.bmBitsPixel);
     RGBQUAD* pColors = static_cast<RGBQUAD*>(QUOR_BITMAP_ALLOC(n * sizeof(RGBQUAD), GMEM_FIXED | GMEM_ZEROINIT));
     *ppColors = reinterpret_cast<BYTE*>(pColors);
     if (!pColors)
@@ -426,19 +401,17 @@ int CDIBSection::GetDIBitmapData(HBITMAP hBitmap, BITMAPINFO** ppInfo, BYTE** pp
         pColors[0] = RGBQUAD{0, 0, 0, 0};
         pColors[1] = RGBQUAD{255, 255, 255, 0};
     } else {
-        const COLORREF* pDefault = n == 256 ? Utils_GetDefaultColorTable256() : Utils_GetDefaultColorTable16();
-        for (int i = 0; i < n; ++i)
-            pColors[i] = QuadFromColorRef(pDefault[i]);
+        Utils_FillDefaultColors(pColors, n);
     }
     *ppInfo = CBitmap::CreateBITMAPINFO(bm.bmBitsPixel, bm.bmWidth, bm.bmHeight);
     if (!*ppInfo) {
-        Error(L"CDIBSection::GetDIBitmapData() Unable to create a source bitmap's compatible 'BITMAPINFO' "
+        Utils_WriteError(L"CDIBSection::GetDIBitmapData() Unable to create a source bitmap's compatible 'BITMAPINFO' "
               L"structure.\n");
         return -1;
     }
     CClientDC screen(NULL);
     if (screen.GetDIBits(hBitmap, 0, 0, NULL, *ppInfo, DIB_RGB_COLORS) == 0) {
-        Error(L"CDIBSection::GetDIBitmapData() Unable to update source bitmap's 'BITMAPINFO' structure.\n");
+        Utils_WriteError(L"CDIBSection::GetDIBitmapData() Unable to update source bitmap's 'BITMAPINFO' structure.\n");
         return -1;
     }
     BITMAPINFOHEADER& h = (*ppInfo)->bmiHeader;
@@ -447,15 +420,15 @@ int CDIBSection::GetDIBitmapData(HBITMAP hBitmap, BITMAPINFO** ppInfo, BYTE** pp
     if (nUsed > static_cast<DWORD>(n))
         nUsed = static_cast<DWORD>(n);
     std::memcpy(pColors, (*ppInfo)->bmiColors, nUsed * sizeof(RGBQUAD));
-    ULONGLONG nRows = h.biHeight < 0 ? static_cast<ULONGLONG>(-static_cast<LONGLONG>(h.biHeight)) : h.biHeight;
+    ULONGLONG nRows = Utils_GetRowCount64(h.biHeight);
     ULONGLONG nBytes = Utils_GetBitmapRowStride64(h.biWidth, h.biPlanes, h.biBitCount, 4) * nRows;
     *ppBits = static_cast<BYTE*>(QUOR_BITMAP_ALLOC(nBytes, GMEM_FIXED | GMEM_ZEROINIT));
     if (!*ppBits) {
-        Error(L"CDIBSection::GetDIBitmapData() Unable to allocate space for the pixel bits to investigate.\n");
+        Utils_WriteError(L"CDIBSection::GetDIBitmapData() Unable to allocate space for the pixel bits to investigate.\n");
         return -1;
     }
     if (screen.GetDIBits(hBitmap, 0, static_cast<UINT>(nRows), *ppBits, *ppInfo, DIB_RGB_COLORS) == 0) {
-        Error(L"CDIBSection::GetDIBitmapData() Unable to investigate the bitmap's pixel bits.\n");
+        Utils_WriteError(L"CDIBSection::GetDIBitmapData() Unable to investigate the bitmap's pixel bits.\n");
         return -1;
     }
     return n;
@@ -465,17 +438,17 @@ HBITMAP CDIBSection::CopyToDDBitmap() const
 {
     BITMAP bm;
     if (!_hHandle || ::GetObjectW(_hHandle, sizeof(bm), &bm) == 0) {
-        Error(L"CDIBSection::CopyToDDBitmap() Unable to determine source bitmap's 'BITMAP' structure.\n");
+        Utils_WriteError(L"CDIBSection::CopyToDDBitmap() Unable to determine source bitmap's 'BITMAP' structure.\n");
         return NULL;
     }
     if (bm.bmBitsPixel != 4 && bm.bmBitsPixel != 8) {
-        Error(L"CDIBSection::CopyToDDBitmap() Unable to create DDB from DIB section that is nor 4bpp or 8bpp.\n");
+        Utils_WriteError(L"CDIBSection::CopyToDDBitmap() Unable to create DDB from DIB section that is nor 4bpp or 8bpp.\n");
         return NULL;
     }
     // The section's pixels read top row first in its own depth, with its own colour table.
     BITMAPINFO* pbmi = CBitmap::CreateBITMAPINFO(bm.bmBitsPixel, bm.bmWidth, bm.bmHeight);
     if (!pbmi) {
-        Error(L"CDIBSection::CopyToDDBitmap() Unable to create this CDIBSection object's compatible 'BITMAPINFO' "
+        Utils_WriteError(L"CDIBSection::CopyToDDBitmap() Unable to create this CDIBSection object's compatible 'BITMAPINFO' "
               L"structure.\n");
         return NULL;
     }
@@ -484,13 +457,13 @@ HBITMAP CDIBSection::CopyToDDBitmap() const
     ULONGLONG nBytes = Utils_GetBitmapRowStride64(bm.bmWidth, 1, bm.bmBitsPixel, 4) * bm.bmHeight;
     QUOR_BITMAP_BLOCK(bits, nBytes, GMEM_FIXED | GMEM_ZEROINIT);
     if (!bits.Get()) {
-        Error(L"CDIBSection::CopyToDDBitmap() Unable to allocate memory for this CDIBSection object's pixel bytes "
+        Utils_WriteError(L"CDIBSection::CopyToDDBitmap() Unable to allocate memory for this CDIBSection object's pixel bytes "
               L"buffer.\n");
         return NULL;
     }
     CClientDC screen(NULL);
     if (screen.GetDIBits(GetHBitmap(), 0, bm.bmHeight, bits.Get(), pbmi, DIB_RGB_COLORS) == 0) {
-        Error(L"CDIBSection::CopyToDDBitmap() Unable to get DIB pixel bytes of this CDIBSection object.\n");
+        Utils_WriteError(L"CDIBSection::CopyToDDBitmap() Unable to get DIB pixel bytes of this CDIBSection object.\n");
         return NULL;
     }
     try {

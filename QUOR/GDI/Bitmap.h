@@ -45,6 +45,21 @@ int Utils_GetDIBRowAlignment();
 // screen format.
 int Utils_GetDDBRowAlignment();
 
+// Colour count of a palette depth: 2, 16 or 256 for 1, 4 or 8 bits, 0 for direct colours.
+constexpr int Utils_GetPaletteSize(WORD wBitCount)
+{
+    return wBitCount == 1 ? 2 : wBitCount == 4 ? 16 : wBitCount == 8 ? 256 : 0;
+}
+// Number of rows of a bitmap height (its absolute value), in 64 bits.
+constexpr ULONGLONG Utils_GetRowCount64(LONGLONG height)
+{
+    return height < 0 ? static_cast<ULONGLONG>(-height) : static_cast<ULONGLONG>(height);
+}
+// Fills n entries with the default palette of that size (256, otherwise the 16-colour one).
+void Utils_FillDefaultColors(RGBQUAD* pColors, int n);
+// Writes a message in the error colour.
+void Utils_WriteError(const wchar_t* wszText);
+
 // Channel scaling between 8-bit channels and the 5/6-bit channels of 16-bit pixels.
 BYTE Utils_Scale8To5(BYTE v);
 BYTE Utils_Scale8To6(BYTE v);

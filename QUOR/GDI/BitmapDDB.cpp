@@ -12,11 +12,6 @@ namespace Quor {
 
 namespace {
 
-void Error(const wchar_t* wszText)
-{
-    CConsole::WriteColored(QUOR_COLOR_ERROR, wszText);
-}
-
 // Writes one pixel of blue, green, red, alpha in the screen's depth at pTarget.
 inline void StoreTrueColor(BYTE* pTarget, int nScreenBits, BYTE b, BYTE g, BYTE r, BYTE a)
 {
@@ -229,30 +224,30 @@ HBITMAP CDDBitmap::Detach()
 int CDDBitmap::GetDIBitmapData(HBITMAP hBitmap, BITMAPINFO** ppInfo, BYTE** ppColors, BYTE** ppBits)
 {
     if (!hBitmap) {
-        Error(L"CDDBitmap::GetDIBitmapData() Bitmap is invalid.\n");
+        Utils_WriteError(L"CDDBitmap::GetDIBitmapData() Bitmap is invalid.\n");
         return -1;
     }
     if (!ppInfo || !ppColors || !ppBits)
         return -1;
     BITMAP bm;
     if (::GetObjectW(hBitmap, sizeof(bm), &bm) == 0) {
-        Error(L"CDDBitmap::GetDIBitmapData() Unable to determine bitmap's 'BITMAP' structure.\n");
+        Utils_WriteError(L"CDDBitmap::GetDIBitmapData() Unable to determine bitmap's 'BITMAP' structure.\n");
         return -1;
     }
     CClientDC screen(NULL);
     *ppInfo = CBitmap::CreateBITMAPINFO(static_cast<WORD>(screen.GetDeviceCaps(BITSPIXEL)), bm.bmWidth, bm.bmHeight);
     if (!*ppInfo) {
-        Error(L"CDDBitmap::GetDIBitmapData() Unable to determine bitmap's 'BITMAPINFO' structure.\n");
+        Utils_WriteError(L"CDDBitmap::GetDIBitmapData() Unable to determine bitmap's 'BITMAPINFO' structure.\n");
         return -1;
     }
     BITMAPINFO* pbmi = *ppInfo;
     if (pbmi->bmiHeader.biPlanes != 1) {
-        Error(L"CDDBitmap::GetDIBitmapData() Unable to process bitmap that has a number of planes different to 1.\n");
+        Utils_WriteError(L"CDDBitmap::GetDIBitmapData() Unable to process bitmap that has a number of planes different to 1.\n");
         return -1;
     }
     WORD wBits = pbmi->bmiHeader.biBitCount;
     if (wBits != 1 && wBits != 4 && wBits != 8) {
-        Error(L"CDDBitmap::GetDIBitmapData() Unable to process bitmap that has a bit count per pixel different to "
+        Utils_WriteError(L"CDDBitmap::GetDIBitmapData() Unable to process bitmap that has a bit count per pixel different to "
               L"1, 4 and 8.\n");
         return -1;
     }
@@ -261,42 +256,39 @@ int CDDBitmap::GetDIBitmapData(HBITMAP hBitmap, BITMAPINFO** ppInfo, BYTE** ppCo
     // GetDIBits wants the bitmap selected nowhere; the colour table is read with it selected.
     CMemoryDC memory(screen.CreateCompatibleDC());
     if (memory.GetDIBits(hBitmap, 0, 0, NULL, pbmi, DIB_RGB_COLORS) == 0) {
-        Error(L"CDDBitmap::GetDIBitmapData() Unable to update source bitmap's 'BITMAPINFO' structure.\n");
+        Utils_WriteError(L"CDDBitmap::GetDIBitmapData() Unable to update source bitmap's 'BITMAPINFO' structure.\n");
         return -1;
     }
     pbmi->bmiHeader.biBitCount = wBits; // the query may not change the depth asked for
-    ULONGLONG nRows = pbmi->bmiHeader.biHeight < 0 ? static_cast<ULONGLONG>(-static_cast<LONGLONG>(pbmi->bmiHeader.biHeight))
-                                                   : pbmi->bmiHeader.biHeight;
+    ULONGLONG nRows = Utils_GetRowCount64(pbmi->bmiHeader.biHeight);
     ULONGLONG nBytes = Utils_GetBitmapRowStride64(pbmi->bmiHeader.biWidth, 1, wBits, 4) * nRows;
     *ppBits = static_cast<BYTE*>(QUOR_BITMAP_ALLOC(nBytes, GMEM_FIXED | GMEM_ZEROINIT));
     if (!*ppBits) {
-        Error(L"CDDBitmap::GetDIBitmapData() Unable to allocate space for the pixel bits to investigate.\n");
+        Utils_WriteError(L"CDDBitmap::GetDIBitmapData() Unable to allocate space for the pixel bits to investigate.\n");
         return -1;
     }
     if (memory.GetDIBits(hBitmap, 0, static_cast<UINT>(nRows), *ppBits, pbmi, DIB_RGB_COLORS) == 0) {
-        Error(L"CDDBitmap::GetDIBitmapData() Unable to investigate the bitmap's pixel bits.\n");
+        Utils_WriteError(L"CDDBitmap::GetDIBitmapData() Unable to investigate the bitmap's pixel bits.\n");
         return -1;
     }
-    int n = wBits == 1 ? 2 : wBits == 4 ? 16 : 256;
+    int n = Utils_GetPaletteSize(wBits);
     RGBQUAD* pColors = static_cast<RGBQUAD*>(QUOR_BITMAP_ALLOC(n * sizeof(RGBQUAD), GMEM_FIXED | GMEM_ZEROINIT));
     *ppColors = reinterpret_cast<BYTE*>(pColors);
     if (!pColors) {
-        Error(L"CDDBitmap::GetDIBitmapData() Unable to allocate space for the palette colors to investigate.\n");
+        Utils_WriteError(L"CDDBitmap::GetDIBitmapData() Unable to allocate space for the palette colors to investigate.\n");
         return -1;
     }
     if (n == 2) {
         pColors[0] = RGBQUAD{255, 255, 255, 0};
         pColors[1] = RGBQUAD{0, 0, 0, 0};
     } else {
-        const COLORREF* pDefault = n == 256 ? Utils_GetDefaultColorTable256() : Utils_GetDefaultColorTable16();
-        for (int i = 0; i < n; ++i)
-            pColors[i] = RGBQUAD{GetBValue(pDefault[i]), GetGValue(pDefault[i]), GetRValue(pDefault[i]), 0};
+        Utils_FillDefaultColors(pColors, n);
     }
     CSelectObjectGuard selected(memory, hBitmap);
     RGBQUAD table[256];
     UINT nRead = memory.GetDIBColorTable(0, static_cast<UINT>(n), table);
     if (nRead == 0) {
-        Error(L"CDDBitmap::GetDIBitmapData() Unable to determine the current logical palette.\n");
+        Utils_WriteError(L"CDDBitmap::GetDIBitmapData() Unable to determine the current logical palette.\n");
         return -1;
     }
     std::memcpy(pColors, table, (nRead < static_cast<UINT>(n) ? nRead : static_cast<UINT>(n)) * sizeof(RGBQUAD));

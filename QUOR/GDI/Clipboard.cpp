@@ -15,11 +15,6 @@ namespace Quor {
 
 namespace {
 
-void Error(const wchar_t* wszText)
-{
-    CConsole::WriteColored(QUOR_COLOR_ERROR, wszText);
-}
-
 // Keeps the clipboard open for its scope.
 class CClipboardGuard {
 public:
@@ -97,11 +92,11 @@ bool CBitmap::ToClipBoard(HWND hWndOwner, HBITMAP hBitmap)
     try {
         CClipboardGuard clipboard(hWndOwner);
         if (!clipboard.IsOpen()) {
-            Error(L"CBitmap::ToClipBoard() Unable to open clip board (for copy).\n");
+            Utils_WriteError(L"CBitmap::ToClipBoard() Unable to open clip board (for copy).\n");
             return false;
         }
         if (!::EmptyClipboard()) {
-            Error(L"CBitmap::ToClipBoard() Unable to empty clip board (prepare it for copy).\n");
+            Utils_WriteError(L"CBitmap::ToClipBoard() Unable to empty clip board (prepare it for copy).\n");
             return false;
         }
         HBITMAP hCopy = NULL;
@@ -141,7 +136,7 @@ bool CBitmap::ToClipBoard(HWND hWndOwner, HBITMAP hBitmap)
                     hCopy = NULL;
                 }
             } else {
-                Error(L"CBitmap::ToClipBoard() Unable to process DD bitmap.\n");
+                Utils_WriteError(L"CBitmap::ToClipBoard() Unable to process DD bitmap.\n");
             }
         } else {
             BITMAPINFO* pInfo = NULL;
@@ -152,7 +147,7 @@ bool CBitmap::ToClipBoard(HWND hWndOwner, HBITMAP hBitmap)
             CRegisteredBlock colors(pColors, __FILE__, __LINE__);
             CRegisteredBlock bits(pBits, __FILE__, __LINE__);
             if (n < 0) {
-                Error(L"CBitmap::ToClipBoard() Unable to process DI bitmap.\n");
+                Utils_WriteError(L"CBitmap::ToClipBoard() Unable to process DI bitmap.\n");
             } else {
                 try {
                     // In the depth of the data read (1, 4 or 8 bits).
@@ -166,12 +161,12 @@ bool CBitmap::ToClipBoard(HWND hWndOwner, HBITMAP hBitmap)
             }
         }
         if (!hCopy) {
-            Error(L"CBitmap::ToClipBoard() Unable to create DD target bitmap from DI source bitmap.\n");
+            Utils_WriteError(L"CBitmap::ToClipBoard() Unable to create DD target bitmap from DI source bitmap.\n");
             return false;
         }
         if (!::SetClipboardData(CF_BITMAP, hCopy)) {
             ::DeleteObject(hCopy);
-            Error(L"CBitmap::ToClipBoard() Unable to create DD target bitmap from DI source bitmap.\n");
+            Utils_WriteError(L"CBitmap::ToClipBoard() Unable to create DD target bitmap from DI source bitmap.\n");
             return false;
         }
         return true;
@@ -216,7 +211,7 @@ HBITMAP CBitmap::CreateIntermediateFromDIB(const BYTE* pBlock, ULONGLONG cbBlock
     }
     nOffset += nColors * sizeof(RGBQUAD);
     ULONGLONG nStride = Utils_GetBitmapRowStride64(h.biWidth, 1, wBits, 4);
-    ULONGLONG nRows = h.biHeight < 0 ? static_cast<ULONGLONG>(-static_cast<LONGLONG>(h.biHeight)) : h.biHeight;
+    ULONGLONG nRows = Utils_GetRowCount64(h.biHeight);
     ULONGLONG nImage = nStride * nRows;
     if (nImage > QUOR_BITMAP_MAX_BLOCK_BYTES || nOffset + nImage > cbBlock)
         return NULL;
@@ -304,7 +299,7 @@ HBITMAP CBitmap::FromClipBoard(UINT uClipFormat, int nTargetPixelFormat)
         {
             CClipboardGuard clipboard(NULL);
             if (!clipboard.IsOpen()) {
-                Error(L"CBitmap::FromClipBoard() Unable to open clip board (for paste).\n");
+                Utils_WriteError(L"CBitmap::FromClipBoard() Unable to open clip board (for paste).\n");
                 return NULL;
             }
             if (uClipFormat == CF_DIB) {
@@ -315,19 +310,19 @@ HBITMAP CBitmap::FromClipBoard(UINT uClipFormat, int nTargetPixelFormat)
                 }
                 if (!hIntermediate) {
                     dwError = ::GetLastError();
-                    Error(L"CBitmap::FromClipBoard() Unable to create intermediate bitmap.\n");
+                    Utils_WriteError(L"CBitmap::FromClipBoard() Unable to create intermediate bitmap.\n");
                 }
             } else {
                 HBITMAP hClip = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
                 BITMAP bm;
                 if (!hClip || ::GetObjectW(hClip, sizeof(bm), &bm) == 0) {
                     dwError = ::GetLastError();
-                    Error(L"CBitmap::FromClipBoard() Unable to access the clipboard's bitmap meta data.\n");
+                    Utils_WriteError(L"CBitmap::FromClipBoard() Unable to access the clipboard's bitmap meta data.\n");
                 } else {
                     hIntermediate = CreateIntermediateFromDDB(hClip);
                     if (!hIntermediate) {
                         dwError = ::GetLastError();
-                        Error(L"CBitmap::FromClipBoard() Unable to create intermediate bitmap.\n");
+                        Utils_WriteError(L"CBitmap::FromClipBoard() Unable to create intermediate bitmap.\n");
                     }
                 }
             }
@@ -348,7 +343,7 @@ HBITMAP CBitmap::FromClipBoard(UINT uClipFormat, int nTargetPixelFormat)
         QUOR_REGISTER_NEW(pIntermediate);
         BITMAPINFO* pInfo = pIntermediate->CreateCompatibleBitmapInfo();
         if (!pInfo) {
-            Error(L"CBitmap::FromClipBoard() Unable to investigate intermediate bitmap's BITMAPINFO.\n");
+            Utils_WriteError(L"CBitmap::FromClipBoard() Unable to investigate intermediate bitmap's BITMAPINFO.\n");
         } else {
             CRegisteredBlock info(pInfo, __FILE__, __LINE__);
             WORD wBits = pInfo->bmiHeader.biBitCount;
@@ -357,7 +352,7 @@ HBITMAP CBitmap::FromClipBoard(UINT uClipFormat, int nTargetPixelFormat)
             else if (nTargetPixelFormat == PixelFormat8bppIndexed && wBits >= 8)
                 hResult = pIntermediate->CopyTo8bpp();
             else
-                Error(L"CBitmap::FromClipBoard() Unable to copy from intermediate bitmap's bits to target bitmap's "
+                Utils_WriteError(L"CBitmap::FromClipBoard() Unable to copy from intermediate bitmap's bits to target bitmap's "
                       L"bits for ?bpp ==> ?bpp.\n");
         }
     } catch (...) {

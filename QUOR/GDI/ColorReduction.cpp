@@ -9,15 +9,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 
 namespace Quor {
 
 namespace {
 
-void Error(const wchar_t* wszText)
+// Writes a message of CopyTo4bpp or CopyTo8bpp; the format's %d receives the bit count.
+void CopyError(const wchar_t* wszFormat, WORD wBits)
 {
-    CConsole::WriteColored(QUOR_COLOR_ERROR, wszText);
+    wchar_t wszText[256];
+    std::swprintf(wszText, sizeof(wszText) / sizeof(wszText[0]), wszFormat, static_cast<int>(wBits));
+    Utils_WriteError(wszText);
 }
 
 inline float Distance(int dR, int dG, int dB)
@@ -484,15 +488,13 @@ HBITMAP CDDBitmap::CopyToPalette(WORD wBits) const
     try {
         BITMAPINFO* pSourceInfo = CreateCompatibleBitmapInfo();
         if (!pSourceInfo) {
-            Error(b4 ? L"CDDBitmap::CopyTo4bpp() Unable to determine source bitmap's BITMAPINFO.\n"
-                     : L"CDDBitmap::CopyTo8bpp() Unable to determine source bitmap's BITMAPINFO.\n");
+            CopyError(L"CDDBitmap::CopyTo%dbpp() Unable to determine source bitmap's BITMAPINFO.\n", wBits);
             return NULL;
         }
         CRegisteredBlock sourceInfo(pSourceInfo, __FILE__, __LINE__);
         BITMAP bm;
         if (::GetObjectW(_hHandle, sizeof(bm), &bm) == 0) {
-            Error(b4 ? L"CDDBitmap::CopyTo4bpp() Unable to determine source bitmap's 'BITMAP' structure.\n"
-                     : L"CDDBitmap::CopyTo8bpp() Unable to determine source bitmap's 'BITMAP' structure.\n");
+            CopyError(L"CDDBitmap::CopyTo%dbpp() Unable to determine source bitmap's 'BITMAP' structure.\n", wBits);
             return NULL;
         }
         int nWidth = pSourceInfo->bmiHeader.biWidth;
@@ -501,30 +503,28 @@ HBITMAP CDDBitmap::CopyToPalette(WORD wBits) const
         int nBytesPerPixel = 0, nBytesPerRow = 0;
         if (!ReadReductionPixels(GetHBitmap(), bm, source, nBytesPerPixel, nBytesPerRow)) {
             if (!source.Get())
-                Error(b4 ? L"CDDBitmap::CopyTo4bpp() Unable to allocate memory for source bitmap's pixel bytes "
-                           L"buffer.\n"
-                         : L"CDDBitmap::CopyTo8bpp() Unable to allocate memory for source bitmap's pixel bytes "
-                           L"buffer.\n");
+                CopyError(L"CDDBitmap::CopyTo%dbpp() Unable to allocate memory for source bitmap's pixel bytes "
+                          L"buffer.\n",
+                          wBits);
             else
-                Error(b4 ? L"CDDBitmap::CopyTo4bpp() Unable to copy source bitmap's pixel bytes to buffer.\n"
-                         : L"CDDBitmap::CopyTo8bpp() Unable to copy source bitmap's pixel bytes to buffer.\n");
+                CopyError(L"CDDBitmap::CopyTo%dbpp() Unable to copy source bitmap's pixel bytes to buffer.\n", wBits);
             return NULL;
         }
         UINT nStride = 0;
         BITMAPINFO* pTargetInfo = CBitmap::CreateBITMAPINFO(wBits, bm.bmWidth, bm.bmHeight, 0, &nStride);
         if (!pTargetInfo) {
-            Error(b4 ? L"CDDBitmap::CopyTo4bpp() Unable to allocate memory for target bitmap's 'BITMAPINFO' "
-                       L"structure.\n"
-                     : L"CDDBitmap::CopyTo8bpp() Unable to allocate memory for target bitmap's 'BITMAPINFO' "
-                       L"structure.\n");
+            CopyError(L"CDDBitmap::CopyTo%dbpp() Unable to allocate memory for target bitmap's 'BITMAPINFO' "
+                      L"structure.\n",
+                      wBits);
             return NULL;
         }
         CRegisteredBlock targetInfo(pTargetInfo, __FILE__, __LINE__);
         QUOR_BITMAP_BLOCK(target, static_cast<ULONGLONG>(nStride) * static_cast<ULONGLONG>(bm.bmHeight),
                           GMEM_FIXED | GMEM_ZEROINIT);
         if (!target.Get()) {
-            Error(b4 ? L"CDDBitmap::CopyTo4bpp() Unable to allocate memory for target bitmap's pixel bytes buffer.\n"
-                     : L"CDDBitmap::CopyTo8bpp() Unable to allocate memory for target bitmap's pixel bytes buffer.\n");
+            CopyError(L"CDDBitmap::CopyTo%dbpp() Unable to allocate memory for target bitmap's pixel bytes "
+                      L"buffer.\n",
+                      wBits);
             return NULL;
         }
         bool bDone = b4 ? Utils_QuantizeTo4bpp(source.Bytes(), nBytesPerPixel, nWidth, nHeight, nBytesPerRow,
@@ -551,7 +551,7 @@ HBITMAP CDDBitmap::CreateColorscaleBitmap(const COLORREF* pTable256) const
         if (pbmi)
             pbmi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         if (!pbmi || screen.GetDIBits(GetHBitmap(), 0, 0, NULL, pbmi, DIB_RGB_COLORS) == 0) {
-            Error(L"CDDBitmap::CreateColorscaleBitmap() Unable to investigate dimensions and format of this CDDBitmap "
+            Utils_WriteError(L"CDDBitmap::CreateColorscaleBitmap() Unable to investigate dimensions and format of this CDDBitmap "
                   L"object\n");
             return NULL;
         }
@@ -567,11 +567,11 @@ HBITMAP CDDBitmap::CreateColorscaleBitmap(const COLORREF* pTable256) const
         ULONGLONG n = static_cast<ULONGLONG>(lWidth < 0 ? 0 : lWidth) * static_cast<ULONGLONG>(lHeight);
         QUOR_BITMAP_BLOCK(buffer, 4 * n, GMEM_FIXED);
         if (!buffer.Get()) {
-            Error(L"CDDBitmap::CreateColorscaleBitmap() Unable to allocate memory for DIB pixel bytes.\n");
+            Utils_WriteError(L"CDDBitmap::CreateColorscaleBitmap() Unable to allocate memory for DIB pixel bytes.\n");
             return NULL;
         }
         if (screen.GetDIBits(GetHBitmap(), 0, static_cast<UINT>(lHeight), buffer.Get(), pbmi, DIB_RGB_COLORS) == 0) {
-            Error(L"CDDBitmap::CreateColorscaleBitmap() Unable to get DIB pixel bytes of this CDDBitmap object.\n");
+            Utils_WriteError(L"CDDBitmap::CreateColorscaleBitmap() Unable to get DIB pixel bytes of this CDDBitmap object.\n");
             return NULL;
         }
         DWORD* pPixel = static_cast<DWORD*>(buffer.Get());

@@ -46,10 +46,6 @@ const COLORREF s_aDefault256[256] = {
     0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
 };
 
-COLORREF s_aTable16[16];
-bool s_bTable16Built = false;
-COLORREF s_aTable256[256];
-bool s_bTable256Built = false;
 COLORREF s_aGrayscale[256];
 bool s_bGrayscaleBuilt = false;
 
@@ -57,22 +53,12 @@ bool s_bGrayscaleBuilt = false;
 
 const COLORREF* Utils_GetDefaultColorTable16()
 {
-    if (!s_bTable16Built) {
-        for (int i = 0; i < 16; ++i)
-            s_aTable16[i] = s_aDefault16[i];
-        s_bTable16Built = true;
-    }
-    return s_aTable16;
+    return s_aDefault16;
 }
 
 const COLORREF* Utils_GetDefaultColorTable256()
 {
-    if (!s_bTable256Built) {
-        for (int i = 0; i < 256; ++i)
-            s_aTable256[i] = s_aDefault256[i];
-        s_bTable256Built = true;
-    }
-    return s_aTable256;
+    return s_aDefault256;
 }
 
 const COLORREF* Utils_GetGrayscaleColorTable()

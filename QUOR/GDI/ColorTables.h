@@ -1,4 +1,4 @@
-// ColorTables.h - the standard colour tables, built once on first use (single thread).
+// ColorTables.h - the standard colour tables (the grey ramp is built on first use, single thread).
 #pragma once
 
 #include <windows.h>

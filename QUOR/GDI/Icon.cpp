@@ -24,15 +24,6 @@ bool IsValidColorCount(int nColorCount)
     return nColorCount == 0 || nColorCount == 16 || nColorCount == 256;
 }
 
-wchar_t* CopyPath(const wchar_t* wszPath)
-{
-    size_t nLength = wcslen(wszPath);
-    wchar_t* wsz = static_cast<wchar_t*>(QUOR_ICON_ALLOC((ULONGLONG)(nLength + 1) * sizeof(wchar_t)));
-    if (wsz)
-        memcpy(wsz, wszPath, (nLength + 1) * sizeof(wchar_t));
-    return wsz;
-}
-
 void FillImageHeader(BITMAPINFOHEADER& h, int nWidth, int nHeight, WORD wBitCount, int nColorCount)
 {
     h.biSize = sizeof(BITMAPINFOHEADER);
@@ -80,19 +71,35 @@ void* CIcon::AllocBlock(ULONGLONG cb, const char* szFile, int nLine)
 
 void CIcon::FreeBlock(void* p, const char* szFile, int nLine)
 {
-    if (!p)
-        return;
-    CAllocationRegistry::UnregisterGlobalFree(p, szFile, nLine);
-    GlobalFree(p);
+    CAllocationRegistry::FreeGlobal(p, szFile, nLine);
 }
 
-void CIcon::FreeImage(ICONIMAGE* pImage)
+wchar_t* CIcon::CopyPath(const wchar_t* wszPath)
+{
+    size_t nLength = wcslen(wszPath);
+    wchar_t* wsz = static_cast<wchar_t*>(QUOR_ICON_ALLOC((ULONGLONG)(nLength + 1) * sizeof(wchar_t)));
+    if (wsz)
+        memcpy(wsz, wszPath, (nLength + 1) * sizeof(wchar_t));
+    return wsz;
+}
+
+void CIcon::FreeImageBuffers(ICONIMAGE* pImage)
 {
     if (!pImage)
         return;
     QUOR_ICON_FREE(pImage->iiColors);
     QUOR_ICON_FREE(pImage->iiXOR);
     QUOR_ICON_FREE(pImage->iiAND);
+    pImage->iiColors = NULL;
+    pImage->iiXOR = NULL;
+    pImage->iiAND = NULL;
+}
+
+void CIcon::FreeImage(ICONIMAGE* pImage)
+{
+    if (!pImage)
+        return;
+    FreeImageBuffers(pImage);
     QUOR_ICON_FREE(pImage);
 }
 
@@ -242,7 +249,7 @@ int CIcon::GetImageColorCount(int nIndex) const
     if (!pImage || !pEntry)
         return -1;
     WORD wBitCount = pImage->iiHeader.biBitCount;
-    int nCount = wBitCount == 4 ? 16 : wBitCount == 8 ? 256 : 0;
+    int nCount = GetPaletteEntryCount(wBitCount);
     if (pEntry->bColorCount != (BYTE)nCount) {
         CConsole::WriteColoredFi(QUOR_COLOR_WARNING,
                                  L"CIcon::GetImageColorCount: Color count within BITMAPINFOHEADER %d is different "

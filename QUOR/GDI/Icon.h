@@ -67,6 +67,8 @@ public:
     static bool FreeIconImage(ICONIMAGEDIRENTRY* pEntry, ICONIMAGE* pImage);
     // Frees an image record with its buffers (NULL is ignored).
     static void FreeImage(ICONIMAGE* pImage);
+    // Frees the image's three buffers and clears their pointers (NULL is ignored).
+    static void FreeImageBuffers(ICONIMAGE* pImage);
 
     // Image byte count in a file: 40 + 4 N + height * (XOR stride + AND stride). Sizes that do
     // not fit 32 bits answer 0xFFFFFFFF.
@@ -138,6 +140,8 @@ private:
     CIcon& operator=(const CIcon&) = delete;
 
     void ReleaseAll();
+    // A registered copy of the path; NULL when memory runs out.
+    static wchar_t* CopyPath(const wchar_t* wszPath);
     bool ReadFromBytes(const BYTE* pbBytes, DWORD cbBytes);
     // Whether the writer can write this icon: all images usable, file within the size limit.
     bool CheckWritable(ULONGLONG* pullFileSize) const;

@@ -61,17 +61,6 @@ private:
     void* _p;
 };
 
-// Releases the three buffers of a local image.
-void ReleaseImageBuffers(ICONIMAGE& image)
-{
-    QUOR_ICON_FREE(image.iiColors);
-    QUOR_ICON_FREE(image.iiXOR);
-    QUOR_ICON_FREE(image.iiAND);
-    image.iiColors = NULL;
-    image.iiXOR = NULL;
-    image.iiAND = NULL;
-}
-
 template <class TBitmap>
 bool ImageToBitmaps(const ICONIMAGE* pImage, BOOL bWithMask, HBITMAP* phColor, HBITMAP* phMask,
                     const wchar_t* wszDepthMessage)
@@ -149,7 +138,7 @@ bool LoadBitmapsFromBytes(bool bDDB, const BYTE* pbIcoBytes, int nByteCount, int
                                         L"width '%d' and height '%d'!\n",
                                  nWidth, nHeight);
     }
-    ReleaseImageBuffers(image);
+    CIcon::FreeImageBuffers(&image);
     return bDone;
 }
 

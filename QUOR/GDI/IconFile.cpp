@@ -46,30 +46,20 @@ int RefuseImage(const wchar_t* wszFormat, int nEntry)
     return -1;
 }
 
-void ReleaseImageBuffers(ICONIMAGE* pOut)
-{
-    QUOR_ICON_FREE(pOut->iiColors);
-    QUOR_ICON_FREE(pOut->iiXOR);
-    QUOR_ICON_FREE(pOut->iiAND);
-    pOut->iiColors = NULL;
-    pOut->iiXOR = NULL;
-    pOut->iiAND = NULL;
-}
-
 // Reads the image of entry nEntry at its validated offset. On refusal out's buffers are released
 // and its header is left as it was.
 int ReadImageAt(const BYTE* pb, DWORD cbBytes, int nFirst, const ICONDIR* pDir, int nEntry, ICONIMAGE* pOut)
 {
     const ICONIMAGEDIRENTRY* pEntry = pDir->idEntries ? pDir->idEntries[nEntry] : NULL;
     if (!pEntry) {
-        ReleaseImageBuffers(pOut);
+        CIcon::FreeImageBuffers(pOut);
         return RefuseImage(L"CIcon::LoadIconImageFromBytesWithDirectory: The icon directory has no entry for image "
                            L"'%d'!\n",
                            nEntry);
     }
     const ULONGLONG ullOffset = pEntry->dwImageOffset;
     if (ullOffset < (ULONGLONG)(nFirst > 0 ? nFirst : 0) || ullOffset + kHeaderBytes > cbBytes) {
-        ReleaseImageBuffers(pOut);
+        CIcon::FreeImageBuffers(pOut);
         return RefuseImage(L"CIcon::LoadIconImageFromBytesWithDirectory: The offset of image '%d' lies outside the "
                            L"icon bytes!\n",
                            nEntry);
@@ -116,7 +106,7 @@ int ReadImageAt(const BYTE* pb, DWORD cbBytes, int nFirst, const ICONDIR* pDir, 
         wszRefusal = L"CIcon::LoadIconImageFromBytesWithDirectory: The icon header's number of colors of image '%d' "
                      L"is greater than its bits per pixel allow!\n";
     if (wszRefusal) {
-        ReleaseImageBuffers(pOut);
+        CIcon::FreeImageBuffers(pOut);
         return RefuseImage(wszRefusal, nEntry);
     }
 
@@ -132,7 +122,7 @@ int ReadImageAt(const BYTE* pb, DWORD cbBytes, int nFirst, const ICONDIR* pDir, 
     const ULONGLONG ullAndPos = ullXorPos + ullXorStride * ullHeight;
     const ULONGLONG ullEnd = ullAndPos + ullAndStride * ullHeight;
     if (ullEnd > cbBytes) {
-        ReleaseImageBuffers(pOut);
+        CIcon::FreeImageBuffers(pOut);
         return RefuseImage(L"CIcon::LoadIconImageFromBytesWithDirectory: The icon bytes are too small for image "
                            L"'%d'!\n",
                            nEntry);
@@ -150,7 +140,7 @@ int ReadImageAt(const BYTE* pb, DWORD cbBytes, int nFirst, const ICONDIR* pDir, 
     if (!nPalette)
         h.biClrUsed = 0; // no table is kept for 32 bits, so none is announced
 
-    ReleaseImageBuffers(pOut);
+    CIcon::FreeImageBuffers(pOut);
     DWORD* pColors = nPalette ? static_cast<DWORD*>(QUOR_ICON_ALLOC(4ull * nPalette)) : NULL;
     BYTE* pXor = static_cast<BYTE*>(QUOR_ICON_ALLOC(ullXorStride * ullHeight));
     BYTE* pAnd = static_cast<BYTE*>(QUOR_ICON_ALLOC(ullAndStride * ullHeight));
@@ -323,7 +313,7 @@ int CIcon::LoadIconImageFromBytesWithDirectory(const BYTE* pbBytes, DWORD cbByte
         CConsole::WriteColored(QUOR_COLOR_ERROR,
                                L"CIcon::LoadIconImageFromBytesWithDirectory: The icon doesn't include an icon image of "
                                L"the requested width and height!\n");
-        ReleaseImageBuffers(pOut);
+        CIcon::FreeImageBuffers(pOut);
         return -1;
     }
     return ReadImageAt(pbBytes, cbBytes, nFirst, pDir, nFound, pOut);
@@ -397,11 +387,9 @@ CIcon::CIcon(const wchar_t* wszPath) : _wszFilePath(NULL), _dir{0, 1, 0, NULL}, 
 {
     if (!wszPath || !*wszPath)
         throw L"CIcon::CIcon: File path must not be empty!";
-    size_t nLength = wcslen(wszPath);
-    _wszFilePath = static_cast<wchar_t*>(QUOR_ICON_ALLOC((ULONGLONG)(nLength + 1) * sizeof(wchar_t)));
+    _wszFilePath = CopyPath(wszPath);
     if (!_wszFilePath)
         throw L"CIcon::CIcon: Insufficient memory!";
-    memcpy(_wszFilePath, wszPath, (nLength + 1) * sizeof(wchar_t));
 
     HANDLE hFile = CreateFileW(wszPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE) {
@@ -584,13 +572,11 @@ bool CIcon::SaveAs(const wchar_t* wszPath)
         return false;
     }
 
-    size_t nLength = wcslen(wszPath);
-    wchar_t* wszCopy = static_cast<wchar_t*>(QUOR_ICON_ALLOC((ULONGLONG)(nLength + 1) * sizeof(wchar_t)));
+    wchar_t* wszCopy = CopyPath(wszPath);
     if (!wszCopy) {
         CConsole::WriteColoredFws(QUOR_COLOR_ERROR, L"CIcon::SaveAs: File '%ls' creation not successful!\n", wszPath);
         return false;
     }
-    memcpy(wszCopy, wszPath, (nLength + 1) * sizeof(wchar_t));
     QUOR_ICON_FREE(_wszFilePath);
     _wszFilePath = wszCopy;
 

@@ -1,5 +1,6 @@
 // Bitmaps from colour tables and BMP-style rows, and the BMP inspection report.
 #include "QUOR/QUOR.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/TestSupport.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
@@ -233,16 +234,12 @@ TEST_F(BitmapUtilsTest, InspectionRefusals)
     _console.Clear();
     EXPECT_EQ(-1, CBitmapUtils_InspectBitmapFile(L"Z:\\no\\such\\file.bmp"));
     EXPECT_NE(std::wstring::npos, Errors().find(L"Unable to open the file"));
-    std::wstring path = QuorTest::ModuleFolder() + L"\\graphics-inspect.bmp";
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    DWORD dwWritten = 0;
-    ::WriteFile(h, file.data(), static_cast<DWORD>(file.size()), &dwWritten, NULL);
-    ::CloseHandle(h);
+    QuorTest::TempDir dir;
+    const std::wstring path = dir.File(L"graphics-inspect.bmp");
+    ASSERT_TRUE(QuorTest::WriteFileBytes(path, file.data(), file.size()));
     _console.Clear();
     EXPECT_EQ(1334, CBitmapUtils_InspectBitmapFile(path.c_str()));
     EXPECT_EQ(256u, Count(_console.Text(), L"/*B*/"));
-    ::DeleteFileW(path.c_str());
 }
 
 } // namespace

@@ -102,9 +102,7 @@ TEST_F(IconDerivedTest, BuiltInImagesBecomeIcons)
             EXPECT_TRUE(GraphicsTest::SameOnScreen(expected[i], p.color[i])) << i << std::hex << " " << expected[i] << " " << p.color[i];
         }
     }
-    QUOR_ICON_FREE(image.iiColors);
-    QUOR_ICON_FREE(image.iiXOR);
-    QUOR_ICON_FREE(image.iiAND);
+    CIcon::FreeImageBuffers(&image);
 
     _console.Clear();
     EXPECT_EQ(nullptr, CIcon_CreateDDBIconFromBytes(ICO_COPY_13_Bytes(), ICO_COPY_13_ByteCount(), 16, 13, 0));
@@ -183,10 +181,8 @@ TEST_F(IconDerivedTest, LoadingBitmapsFromBytes)
     EXPECT_TRUE(CAllocationRegistry::IsBlockRegistered(pAnd));
     EXPECT_GE(::GlobalSize(pXor), 8u * 16u);
     EXPECT_GE(::GlobalSize(pAnd), 4u * 16u);
-    UnregisterGlobalFree(pXor, __FILE__, __LINE__);
-    ::GlobalFree(pXor);
-    UnregisterGlobalFree(pAnd, __FILE__, __LINE__);
-    ::GlobalFree(pAnd);
+    QUOR_ICON_FREE(pXor);
+    QUOR_ICON_FREE(pAnd);
     EXPECT_FALSE(CIcon_LoadIconBitmapsBytesFromBytes(pBytes, nCount, 20, 20, &pXor, &pAnd));
     EXPECT_EQ(nullptr, pXor);
     EXPECT_FALSE(CIcon_LoadIconBitmapsBytesFromBytes(pBytes, nCount, 16, 16, NULL, &pAnd));

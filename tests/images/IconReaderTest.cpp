@@ -42,9 +42,7 @@ TEST(BuiltInIconsRead, FromMemoryWithTheirByteCount)
         EXPECT_EQ(img.iiHeader.biBitCount, 4);
         ASSERT_TRUE(img.iiColors && img.iiXOR && img.iiAND);
         EXPECT_TRUE(PictureOf(img) == DecodeIcon(e.pfnBytes()));
-        QUOR_ICON_FREE(img.iiColors);
-        QUOR_ICON_FREE(img.iiXOR);
-        QUOR_ICON_FREE(img.iiAND);
+        Quor::CIcon::FreeImageBuffers(&img);
     }
     EXPECT_EQ(console.TextIn(0x0C), L"");
     EXPECT_EQ(console.TextIn(0x0E), L"");

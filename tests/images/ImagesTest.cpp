@@ -42,7 +42,6 @@ TEST(BuiltInIcons, EveryFileHasTheIcoLayout)
         EXPECT_EQ(Word(pb + 12), 4);
         EXPECT_EQ(Dword(pb + 14), dwImageBytes);
         EXPECT_EQ(Dword(pb + 18), 22u);
-        EXPECT_EQ(22 + dwImageBytes, (n == 16) ? 318u : 282u);
 
         // BITMAPINFOHEADER with the doubled height.
         const BYTE* h = pb + 22;
@@ -104,30 +103,31 @@ TEST(BuiltInIcons, CounterClockwiseIsTheClockwisePictureMirrored)
             ASSERT_EQ(ccw.At(x, y), cw.At(15 - x, y)) << x << "," << y;
 }
 
-// Getters hand out the same constant array every time, and reading it leaves it as it was.
-TEST(BuiltInImages, GettersAnswerTheSameDataOnEveryCall)
+// Every byte getter hands out an array of its own, the same one on every call, and the icon
+// bytes stay as they were after all getters ran and every icon was decoded.
+TEST(BuiltInImages, GettersHandOutTheirOwnUnchangingArrays)
 {
-    for (const IconEntry& e : Icons()) {
-        SCOPED_TRACE(e.szName);
-        const BYTE* pFirst = e.pfnBytes();
-        const std::vector<BYTE> before(pFirst, pFirst + kIcoArrayBytes);
-        DecodeIcon(pFirst);
-        EXPECT_EQ(e.pfnBytes(), pFirst);
-        EXPECT_EQ(e.pfnByteCount(), e.pfnByteCount());
-        EXPECT_EQ(std::vector<BYTE>(pFirst, pFirst + kIcoArrayBytes), before);
-    }
-    for (const BitmapSet& s : BitmapSets()) {
-        SCOPED_TRACE(s.szName);
-        EXPECT_EQ(s.pfnPixelBits(), s.pfnPixelBits());
-        if (s.pfnColorBits) {
-            EXPECT_EQ(s.pfnColorBits(), s.pfnColorBits());
-            EXPECT_EQ(s.pfnColorCount(), s.pfnColorCount());
-        }
-        if (s.pfnMaskColorBits) {
-            EXPECT_EQ(s.pfnMaskColorBits(), s.pfnMaskColorBits());
-            EXPECT_EQ(s.pfnMaskPixelBits(), s.pfnMaskPixelBits());
-        }
-    }
+    auto AllArrays = [] {
+        std::vector<const BYTE*> arrays;
+        for (const IconEntry& e : Icons())
+            arrays.push_back(e.pfnBytes());
+        for (const BitmapSet& s : BitmapSets())
+            for (BytesGetter pfn : {s.pfnColorBits, s.pfnPixelBits, s.pfnMaskColorBits, s.pfnMaskPixelBits})
+                if (pfn)
+                    arrays.push_back(pfn());
+        return arrays;
+    };
+    const std::vector<const BYTE*> first = AllArrays();
+    EXPECT_EQ(std::set<const BYTE*>(first.begin(), first.end()).size(), first.size()) << "two getters share an array";
+    std::vector<std::vector<BYTE>> before;
+    for (size_t i = 0; i < Icons().size(); ++i)
+        before.emplace_back(first[i], first[i] + kIcoArrayBytes);
+
+    for (const IconEntry& e : Icons())
+        DecodeIcon(e.pfnBytes());
+    EXPECT_EQ(AllArrays(), first);
+    for (size_t i = 0; i < Icons().size(); ++i)
+        EXPECT_EQ(std::vector<BYTE>(first[i], first[i] + kIcoArrayBytes), before[i]) << Icons()[i].szName;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -288,7 +288,7 @@ def ico_source(stem, art, data):
     ])
 
 
-def bmp_source(name, art_file, table, pixels, mask, colour_owner=True):
+def bmp_source(name, art_file, table, pixels, mask):
     parts = [
         MARKER + " from art/%s. Do not edit." % art_file,
         "// A 16 x 16 bitmap of 256 colours: colour table and pixel rows as in a BMP file, bottom row first.",
