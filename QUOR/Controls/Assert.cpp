@@ -4,6 +4,7 @@
 #include "QUOR/App.h"
 #include "QUOR/Controls/AutoDisappearDlg.h"
 #include "QUOR/ExceptionSlot.h"
+#include "QUOR/String.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,11 +37,7 @@ int Report(const char* szFormat, const char* szTitle, const wchar_t* wszTitle, c
 
         bool bShown = false;
         if (::GetCapture() != NULL) {
-            int nWide = ::MultiByteToWideChar(CP_ACP, 0, szReport, -1, NULL, 0);
-            std::wstring strText(nWide > 0 ? (size_t)nWide : 1, L'\0');
-            if (nWide > 0)
-                ::MultiByteToWideChar(CP_ACP, 0, szReport, -1, &strText[0], nWide);
-            strText.resize(wcslen(strText.c_str()));
+            std::wstring strText(CMultiByteToWide(szReport).GetWideString());
             for (wchar_t& ch : strText) {
                 if (ch == L'\n')
                     ch = L' ';
@@ -71,8 +68,7 @@ int Report(const char* szFormat, const char* szTitle, const wchar_t* wszTitle, c
             }
             ::MessageBoxA(hWndOwner, szReport, szTitle, MB_SYSTEMMODAL | MB_ICONERROR);
         }
-        ::GlobalFree(szReport);
-        QUOR_UNREGISTER_GLOBAL(szReport);
+        QUOR_FREE_GLOBAL(szReport);
     }
     int nWritten = fprintf(stderr, szFormat, szExpr, (double)fVersion, szPath, nLine);
     fflush(stderr);

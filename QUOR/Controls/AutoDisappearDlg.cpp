@@ -44,11 +44,10 @@ CAutoDisappearDlg::~CAutoDisappearDlg()
     g_hWndProgress = NULL;
     g_dwTotalTicks = 0;
     g_dwRemainingTicks = 0;
-    HWND hWndHeld = GetHWnd();
     ReleaseHWnd();
     CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION,
                              L"CAutoDisappearDlg: Destruction of window with 'hWnd' %d succeeded.\n",
-                             (int)(INT_PTR)hWndHeld);
+                             (int)(INT_PTR)GetReleasedHWnd());
 }
 
 int CAutoDisappearDlg::GetClassUseCount() { return g_classUse.GetCount(); }
@@ -186,15 +185,12 @@ LRESULT CAutoDisappearDlg::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARA
 LRESULT CALLBACK CAutoDisappearDlg::StaticAutoDisappearDlgWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam,
                                                                      LPARAM lParam)
 {
-    try {
-        CWnd* pWnd = BindWindow(hWnd);
-        if (!pWnd || pWnd->GetTypeId() != QUOR_TYPEID_AUTODISAPPEARDLG)
+    return GuardSystemCall(NeutralResult(uMsg), [&]() -> LRESULT {
+        CAutoDisappearDlg* pDlg = QueryFamily<CAutoDisappearDlg>(BindWindow(hWnd));
+        if (!pDlg)
             return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
-        return pWnd->WindowProc(hWnd, uMsg, wParam, lParam);
-    } catch (...) {
-        CExceptionSlot::StoreCurrent();
-        return NeutralResult(uMsg);
-    }
+        return pDlg->WindowProc(hWnd, uMsg, wParam, lParam);
+    });
 }
 
 int CAutoDisappearDlg::RunMessageLoop()

@@ -3,6 +3,7 @@
 #include "QUOR/AllocationRegistry.h"
 #include "QUOR/App.h"
 #include "QUOR/Console.h"
+#include "QUOR/Controls/SolidFill.h"
 #include "QUOR/Exception.h"
 #include "QUOR/ExceptionSlot.h"
 #include "QUOR/ExportFrame.h"
@@ -26,15 +27,6 @@ const int kStateNormal = 1;
 const int kStateHot = 2;
 const int kStatePressed = 3;
 const int kStateDefaulted = 5;
-
-void FillSolid(HDC hDC, const RECT& rc, COLORREF crColor)
-{
-    HBRUSH hBrush = ::CreateSolidBrush(crColor & 0x00FFFFFF);
-    if (hBrush) {
-        ::FillRect(hDC, &rc, hBrush);
-        ::DeleteObject(hBrush);
-    }
-}
 
 // The button object of a window handle in the window map, or NULL.
 CButton* ButtonFromMap(HWND hWnd)
@@ -298,15 +290,12 @@ void CButton::SetOwnerdrawOrientation(BYTE bOn)
 
 LRESULT CALLBACK CButton::StaticButtonWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    try {
+    return GuardSystemCall<LRESULT>(0, [&]() -> LRESULT {
         CButton* pButton = ButtonFromMap(hWnd);
         if (!pButton)
             return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
         return pButton->SubclassWindowProc(hWnd, uMsg, wParam, lParam);
-    } catch (...) {
-        CExceptionSlot::StoreCurrent();
-        return 0;
-    }
+    });
 }
 
 LRESULT CButton::SubclassWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -332,19 +321,12 @@ LRESULT CButton::SubclassWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
     case BM_SETIMAGE: ::InvalidateRect(hWnd, NULL, FALSE); break;
     case BM_SETCHECK: OnSetCheck(hWnd, wParam, lParam); break;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        ::BeginPaint(hWnd, &ps);
+        CPaintPass pass(hWnd);
         RECT rcWindow = {0, 0, 0, 0};
         ::GetWindowRect(hWnd, &rcWindow);
         ::OffsetRect(&rcWindow, -rcWindow.left, -rcWindow.top);
-        CPaintContext context(&ps, rcWindow);
-        try {
-            OnPaint(hWnd, &context);
-        } catch (...) {
-            ::EndPaint(hWnd, &ps);
-            throw;
-        }
-        ::EndPaint(hWnd, &ps);
+        CPaintContext context(pass.GetPaintStruct(), rcWindow);
+        OnPaint(hWnd, &context);
         return 0;
     }
     default: break;
@@ -635,8 +617,7 @@ void CButton::DrawContent(HWND hWnd, CPaintContext* pContext, bool bPushed)
         if (hOldFont)
             ::SelectObject(hDC, hOldFont);
         ::SetTextColor(hDC, crOldText);
-        ::GlobalFree(wszText);
-        QUOR_UNREGISTER_GLOBAL(wszText);
+        QUOR_FREE_GLOBAL(wszText);
     }
 }
 

@@ -96,12 +96,7 @@ CColorPicker::CColorPicker(HWND hWndParent, UINT uId, int x, int y, int cx, int 
         throw CArgumentException(L"CColorPicker::CColorPicker() Argument 'hWndParent' must not be NULL!");
     SetParentHWnd(hWndParent);
 
-    if (CWnd::IsSysColor((int)dwBackground)) {
-        _hBackgroundBrush = ::GetSysColorBrush((int)dwBackground);
-        _bSystemBrush = true;
-    } else {
-        _hBackgroundBrush = ::CreateSolidBrush(dwBackground & 0x00FFFFFF);
-    }
+    _hBackgroundBrush = MakeBackgroundBrush((int)dwBackground, _bSystemBrush);
 
     // A constructor that throws runs no destructor of its own: give back what was taken so far.
     try {
@@ -193,9 +188,7 @@ CColorPicker::~CColorPicker()
 void CColorPicker::ReleaseResources()
 {
     FreeColors();
-    if (_hBackgroundBrush && !_bSystemBrush)
-        ::DeleteObject(_hBackgroundBrush);
-    _hBackgroundBrush = NULL;
+    ReleaseBackgroundBrush(_hBackgroundBrush, _bSystemBrush);
 }
 
 COLORREF* CColorPicker::AllocateColors(int nColumns, int nRows)
@@ -214,8 +207,7 @@ COLORREF* CColorPicker::AllocateColors(int nColumns, int nRows)
 void CColorPicker::FreeColors()
 {
     if (_pColors) {
-        ::GlobalFree(_pColors);
-        QUOR_UNREGISTER_GLOBAL(_pColors);
+        QUOR_FREE_GLOBAL(_pColors);
         _pColors = NULL;
     }
 }

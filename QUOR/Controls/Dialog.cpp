@@ -120,25 +120,20 @@ CDialog::CDialog(HWND hWndParent, const wchar_t* wszTitle, int nInitialSize, int
     if (!hWndParent)
         throw CArgumentException(L"CDialog::CDialog: The argument 'hwndParent' must not be NULL.", 0);
     SetParentHWnd(hWndParent);
-    _bSystemBrush = CWnd::IsSysColor(nBackground);
-    _hbrBackground = _bSystemBrush ? ::GetSysColorBrush(nBackground)
-                                   : ::CreateSolidBrush((COLORREF)nBackground & 0x00FFFFFF);
+    _hbrBackground = MakeBackgroundBrush(nBackground, _bSystemBrush);
 }
 
 CDialog::~CDialog()
 {
-    if (_hbrBackground && !_bSystemBrush)
-        ::DeleteObject(_hbrBackground);
-    _hbrBackground = NULL;
+    ReleaseBackgroundBrush(_hbrBackground, _bSystemBrush);
     for (DLGITEMTEMPLATEDATAW& item : _items) {
         QUOR_FREE_GLOBAL(item.wszText);
         item.wszText = NULL;
     }
     _items.clear();
-    HWND hWndHeld = GetHWnd();
     ReleaseHWnd();
     CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION, L"CDialog: Destruction of dialog with 'hWnd' %d succeeded.\n",
-                             (int)(INT_PTR)hWndHeld);
+                             (int)(INT_PTR)GetReleasedHWnd());
 }
 
 wchar_t* CDialog::GetText() { return _strTitle.Copy(); }
@@ -273,9 +268,8 @@ bool CDialog::WriteTemplate(BYTE* pBuffer, size_t nCapacity, size_t* pnWritten) 
 
 INT_PTR CALLBACK CDialog::StaticDialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    try {
-        CWnd* pWnd = BindWindow(hWnd);
-        CDialog* pDialog = pWnd && pWnd->GetTypeId() == QUOR_TYPEID_DIALOG ? static_cast<CDialog*>(pWnd) : NULL;
+    return GuardSystemCall<INT_PTR>(FALSE, [&]() -> INT_PTR {
+        CDialog* pDialog = QueryFamily<CDialog>(BindWindow(hWnd));
         if (!pDialog) {
             CConsole::WriteColoredFi(QUOR_COLOR_ERROR,
                                      L"StaticDialogProc: Unable to associate current 'hWnd' %d to a CDialog object.\n",
@@ -283,10 +277,7 @@ INT_PTR CALLBACK CDialog::StaticDialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, 
             return FALSE;
         }
         return pDialog->DialogProc(hWnd, uMsg, wParam, lParam);
-    } catch (...) {
-        CExceptionSlot::StoreCurrent();
-        return FALSE;
-    }
+    });
 }
 
 int CDialog::DoDialogIndirect()
@@ -449,8 +440,7 @@ QUOR_API wchar_t* CDialog_GetCoFontFace(CDialog* pDialog)
         if (!wszFace)
             return NULL;
         wchar_t* wszCopy = Quor::CString::CoCopy(wszFace);
-        ::GlobalFree(wszFace);
-        QUOR_UNREGISTER_GLOBAL(wszFace);
+        QUOR_FREE_GLOBAL(wszFace);
         return wszCopy;
     });
 }

@@ -77,15 +77,12 @@ size_t GetPendingDestructibleCount()
 }
 
 CMainFrame::CMainFrame(int nBackground)
-    : _wszClassName(NULL), _szClassName(NULL), _bSystemBrush(CWnd::IsSysColor(nBackground)), _hbrBackground(NULL),
+    : _wszClassName(NULL), _szClassName(NULL), _bSystemBrush(false), _hbrBackground(NULL),
       _hMenuFontNormal(NULL), _hAccel(NULL), _pLayouter(NULL), _pMainContent(NULL), _bHoldsClassUse(false),
       _pMenuBar(NULL), _pStatusBar(NULL), _pToolBar(NULL), _pReBar(NULL), _hLastPopup(NULL), _uWidestLabel(0),
       _uWidestAccelerator(0)
 {
-    if (_bSystemBrush)
-        _hbrBackground = ::GetSysColorBrush(nBackground);
-    else
-        _hbrBackground = ::CreateSolidBrush((COLORREF)nBackground & 0x00FFFFFF);
+    _hbrBackground = MakeBackgroundBrush(nBackground, _bSystemBrush);
 }
 
 CMainFrame::~CMainFrame()
@@ -107,16 +104,8 @@ CMainFrame::~CMainFrame()
     for (MENUITEMDATA* pData : _menuItemData)
         FreeMenuItemData(pData);
     _menuItemData.clear();
-    if (_pLayouter) {
-        CAllocationRegistry::UnregisterRecentFree(_pLayouter, __FILE__, __LINE__);
-        delete _pLayouter;
-        _pLayouter = NULL;
-    }
-    if (_pMainContent) {
-        CAllocationRegistry::UnregisterRecentFree(_pMainContent, __FILE__, __LINE__);
-        delete _pMainContent;
-        _pMainContent = NULL;
-    }
+    DeleteOwned(_pLayouter);
+    DeleteOwned(_pMainContent);
     if (_bHoldsClassUse && _wszClassName) {
         _bHoldsClassUse = false;
         auto it = FrameClassUses().find(_wszClassName);
@@ -129,18 +118,15 @@ CMainFrame::~CMainFrame()
     _wszClassName = NULL;
     QUOR_FREE_GLOBAL(_szClassName);
     _szClassName = NULL;
-    if (_hbrBackground && !_bSystemBrush)
-        ::DeleteObject(_hbrBackground);
-    _hbrBackground = NULL;
+    ReleaseBackgroundBrush(_hbrBackground, _bSystemBrush);
     if (_hMenuFontNormal) {
         ::DeleteObject(_hMenuFontNormal);
         _hMenuFontNormal = NULL;
     }
-    HWND hWndHeld = GetHWnd();
     ReleaseHWnd();
     CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION,
                              L"CMainFrame::~CMainFrame() Destruction of window with 'hWnd' %d succeeded.\n",
-                             (int)(INT_PTR)hWndHeld);
+                             (int)(INT_PTR)GetReleasedHWnd());
 }
 
 HWND CMainFrame::Show(const wchar_t* wszClassName, const wchar_t* wszTitle, int nWidth, int nHeight,
@@ -284,9 +270,8 @@ CWnd* CMainFrame::MainContentRegister(CWnd* pMainContent)
 
 LRESULT CALLBACK CMainFrame::StaticMainFrameWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    try {
-        CWnd* pWnd = BindWindow(hWnd);
-        CMainFrame* pFrame = pWnd && pWnd->GetTypeId() == QUOR_TYPEID_MAINFRAME ? static_cast<CMainFrame*>(pWnd) : NULL;
+    return GuardSystemCall(NeutralResult(uMsg), [&]() -> LRESULT {
+        CMainFrame* pFrame = QueryFamily<CMainFrame>(BindWindow(hWnd));
         if (!pFrame) {
             CConsole::WriteColoredFi(QUOR_COLOR_ERROR,
                                      L"StaticMainFrameWindowProc: Unable to associate current 'hWnd' %d to a CMainFrame "
@@ -295,10 +280,7 @@ LRESULT CALLBACK CMainFrame::StaticMainFrameWindowProc(HWND hWnd, UINT uMsg, WPA
             return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
         }
         return pFrame->MainFrameWindowProc(hWnd, uMsg, wParam, lParam);
-    } catch (...) {
-        CExceptionSlot::StoreCurrent();
-        return NeutralResult(uMsg);
-    }
+    });
 }
 
 LRESULT CMainFrame::MainFrameWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -308,18 +290,11 @@ LRESULT CMainFrame::MainFrameWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
     switch (uMsg) {
     case WM_SIZE: OnSize(hWnd, wParam, lParam); break;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        ::BeginPaint(hWnd, &ps);
+        CPaintPass pass(hWnd);
         RECT rcWindow = {0, 0, 0, 0};
         ::GetWindowRect(hWnd, &rcWindow);
-        CPaintContext context(&ps, rcWindow);
-        try {
-            OnPaint(hWnd, &context);
-        } catch (...) {
-            ::EndPaint(hWnd, &ps);
-            throw;
-        }
-        ::EndPaint(hWnd, &ps);
+        CPaintContext context(pass.GetPaintStruct(), rcWindow);
+        OnPaint(hWnd, &context);
         break;
     }
     case WM_CLOSE: OnClose(hWnd, wParam, lParam); break;

@@ -86,10 +86,6 @@ public:
     unsigned int GetWidestAccelerator() const { return _uWidestAccelerator; }
     HFONT GetMenuFont() const { return _hMenuFontNormal; }
 
-    HBRUSH GetBackgroundBrush() const { return _hbrBackground; }
-    bool IsSystemBrush() const { return _bSystemBrush; }
-    const wchar_t* GetWndClassName() const { return _wszClassName; }
-
     // The frame's dispatcher: hook, then the frame's handlers, then DefWindowProcW always.
     LRESULT MainFrameWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK StaticMainFrameWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

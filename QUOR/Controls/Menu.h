@@ -82,7 +82,6 @@ public:
     LONG GetTypeId() const override { return QUOR_TYPEID_SHORTCUTMENU; }
 
     HMENU GetHShortcutMenu() const { return (HMENU)_hHandle; }
-    CMainFrame* GetReceiver() const { return _pweakReceiver; }
 
     // TrackPopupMenu owned by the receiver frame's window: with TPM_RETURNCMD the chosen command,
     // otherwise the command goes to the receiver as WM_COMMAND. Exceptions kept by window

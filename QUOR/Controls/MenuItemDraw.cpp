@@ -4,6 +4,7 @@
 #include "QUOR/AllocationRegistry.h"
 #include "QUOR/Controls/Assert.h"
 #include "QUOR/Controls/MainFrame.h"
+#include "QUOR/Controls/SolidFill.h"
 #include "QUOR/ExceptionSlot.h"
 #include "QUOR/GDI/DC.h"
 #include "QUOR/SystemInfo.h"
@@ -24,15 +25,6 @@ const int kThemedExtraWidth = 14;
 const int kThemedExtraHeight = 5;
 // Gap between the label column and the accelerator.
 const int kAcceleratorGap = 6;
-
-void FillSolid(HDC hDC, const RECT& rc, COLORREF crColor)
-{
-    HBRUSH hBrush = ::CreateSolidBrush(crColor & 0x00FFFFFF);
-    if (hBrush) {
-        ::FillRect(hDC, &rc, hBrush);
-        ::DeleteObject(hBrush);
-    }
-}
 
 int CheckColumnWidth() { return ::GetSystemMetrics(SM_CXMENUCHECK) + 2 * ::GetSystemMetrics(SM_CYEDGE); }
 
@@ -80,8 +72,7 @@ MENUITEMDATA* CreateMenuItemData(HMENU hMenu)
 void FreeMenuItemData(MENUITEMDATA* pData)
 {
     if (pData) {
-        ::GlobalFree(pData);
-        QUOR_UNREGISTER_GLOBAL(pData);
+        QUOR_FREE_GLOBAL(pData);
     }
 }
 
@@ -134,12 +125,10 @@ void CMainFrame::EnsureMenuFont()
     NONCLIENTMETRICSW nm;
     ZeroMemory(&nm, sizeof(nm));
     nm.cbSize = sizeof(NONCLIENTMETRICSW);
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, nm.cbSize, &nm, 0) == FALSE)
-        ReportVerifyFailure("::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, nm.cbSize,&nm, 0) != FALSE",
-                            kQuorLibraryVersion, __FILE__, __LINE__);
+    // The spelling of the expressions is the text of their reports.
+    QUOR_VERIFY(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, nm.cbSize,&nm, 0) != FALSE);
     _hMenuFontNormal = ::CreateFontIndirectW(&nm.lfMenuFont);
-    if (_hMenuFontNormal == NULL)
-        ReportVerifyFailure("_hMenuFontNormal != NULL", kQuorLibraryVersion, __FILE__, __LINE__);
+    QUOR_VERIFY(_hMenuFontNormal != NULL);
 }
 
 void CMainFrame::OnInitMenuPopup(HMENU hPopup)
@@ -205,10 +194,11 @@ LRESULT CMainFrame::OnMeasureItem(HWND, WPARAM, LPARAM lParam)
             nChars = kMenuLabelChars;
         if (nChars > 0) {
             MenuLabelParts parts = SplitMenuLabel(wszLabel, nChars);
-            HDC hDC = ::GetDC(GetHWnd());
+            CClientDC dc(GetHWnd());
+            HDC hDC = dc.GetHDC();
             if (hDC) {
                 EnsureMenuFont();
-                HGDIOBJ hOldFont = _hMenuFontNormal ? ::SelectObject(hDC, _hMenuFontNormal) : NULL;
+                CSelectObjectGuard selectFont(dc, _hMenuFontNormal);
                 RECT rc = {0, 0, 0, 0};
                 ::DrawTextW(hDC, wszLabel, parts.nLabelChars, &rc, DT_CALCRECT);
                 _uWidestLabel = MaxUInt(_uWidestLabel, (unsigned)RectWidth(rc));
@@ -217,9 +207,6 @@ LRESULT CMainFrame::OnMeasureItem(HWND, WPARAM, LPARAM lParam)
                     ::DrawTextW(hDC, wszLabel + parts.nAccelStart, nChars - parts.nAccelStart, &rcAccel, DT_CALCRECT);
                     _uWidestAccelerator = MaxUInt(_uWidestAccelerator, (unsigned)RectWidth(rcAccel));
                 }
-                if (hOldFont && hOldFont != HGDI_ERROR)
-                    ::SelectObject(hDC, hOldFont);
-                ::ReleaseDC(GetHWnd(), hDC);
                 pItem->itemWidth = _uWidestLabel + _uWidestAccelerator +
                                    (_uWidestAccelerator > 0 ? kAcceleratorGap : 0) + 2 + (UINT)CheckColumnWidth();
             }

@@ -47,24 +47,6 @@ void DrawLine(HDC hDC, LONGLONG x1, LONGLONG y1, LONGLONG x2, LONGLONG y2)
     ::LineTo(hDC, Coord(x2), Coord(y2));
 }
 
-// Ends the paint pass however the handler leaves.
-class CPaintScope {
-public:
-    explicit CPaintScope(HWND hWnd) : _hWnd(hWnd)
-    {
-        ZeroMemory(&_ps, sizeof(_ps));
-        ::BeginPaint(hWnd, &_ps);
-    }
-    ~CPaintScope() { ::EndPaint(_hWnd, &_ps); }
-    CPaintScope(const CPaintScope&) = delete;
-    CPaintScope& operator=(const CPaintScope&) = delete;
-    PAINTSTRUCT* Get() { return &_ps; }
-
-private:
-    HWND _hWnd;
-    PAINTSTRUCT _ps;
-};
-
 } // namespace
 
 int CPixelEdit::GetClassUseCount() { return g_classUse.GetCount(); }
@@ -392,10 +374,10 @@ LRESULT CPixelEdit::PixelEditWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
         return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
     }
     case WM_PAINT: {
-        CPaintScope paint(hWnd);
+        CPaintPass pass(hWnd);
         RECT rcWindow = {0, 0, 0, 0};
         ::GetWindowRect(hWnd, &rcWindow);
-        CPaintContext context(paint.Get(), rcWindow);
+        CPaintContext context(pass.GetPaintStruct(), rcWindow);
         OnPaint(&context);
         return 0;
     }
@@ -406,18 +388,13 @@ LRESULT CPixelEdit::PixelEditWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
 
 LRESULT CALLBACK CPixelEdit::StaticPixelEditWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    try {
+    return GuardSystemCall(CWnd::NeutralResult(uMsg), [&]() -> LRESULT {
         // Only a pixel editor waiting for its window is bound here.
-        CWnd* pWnd = BindWindow(hWnd, QUOR_TYPEID_PIXELEDIT);
-        CPixelEdit* pEdit =
-            pWnd && pWnd->GetTypeId() == QUOR_TYPEID_PIXELEDIT ? static_cast<CPixelEdit*>(pWnd) : NULL;
+        CPixelEdit* pEdit = QueryFamily<CPixelEdit>(BindWindow(hWnd, QUOR_TYPEID_PIXELEDIT));
         if (!pEdit)
             return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
         return pEdit->PixelEditWindowProc(hWnd, uMsg, wParam, lParam);
-    } catch (...) {
-        CExceptionSlot::StoreCurrent();
-        return CWnd::NeutralResult(uMsg);
-    }
+    });
 }
 
 } // namespace Quor

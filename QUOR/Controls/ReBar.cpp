@@ -123,16 +123,7 @@ HWND CReBar::Show()
 
 LRESULT CALLBACK CReBar::StaticReBarWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    try {
-        CApp* pApp = CApp::GetInstance();
-        CReBar* pReBar = pApp ? QueryFamily<CReBar>(pApp->GetWndFromMapHWND(hWnd)) : NULL;
-        if (pReBar)
-            return pReBar->SubclassWindowProc(hWnd, uMsg, wParam, lParam);
-        return CallBarControlProc(NULL, g_pfnReBarClassProc, hWnd, uMsg, wParam, lParam);
-    } catch (...) {
-        CExceptionSlot::StoreCurrent();
-        return 0;
-    }
+    return StaticBarProc<CReBar>(g_pfnReBarClassProc, hWnd, uMsg, wParam, lParam);
 }
 
 LRESULT CReBar::SubclassWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)

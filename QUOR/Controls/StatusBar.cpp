@@ -26,20 +26,16 @@ CStatusBar::CStatusBar(HWND hWndParent) : _pfnControlProc(NULL), _nParts(0), _pf
     if (!hWndParent)
         throw CArgumentException(L"CStatusBar::CStatusBar() Argument 'hWndParent' must not be NULL!");
     SetParentHWnd(hWndParent);
-    if (!IsApplicationInstanceOf(hWndParent)) {
-        DWORD dwError = ::GetLastError();
-        CConsole::WriteColored(QUOR_COLOR_ERROR, L"CStatusBar::CStatusBar() Instance handle to register is not valid!\n");
-        ::SetLastError(dwError);
-        throw CWinException(L"CStatusBar::CStatusBar() Instance handle to register is not valid!");
-    }
+    if (!IsApplicationInstanceOf(hWndParent))
+        FailWin(L"CStatusBar::CStatusBar() Instance handle to register is not valid!\n",
+                L"CStatusBar::CStatusBar() Instance handle to register is not valid!");
 }
 
 CStatusBar::~CStatusBar()
 {
     ReleaseHWnd();
     if (_pfFractions) {
-        ::GlobalFree(_pfFractions);
-        QUOR_UNREGISTER_GLOBAL(_pfFractions);
+        QUOR_FREE_GLOBAL(_pfFractions);
         _pfFractions = NULL;
     }
     _nParts = 0;
@@ -71,8 +67,7 @@ HWND CStatusBar::Create(UINT uId, int nParts, const float* pfFractions)
 
     // The fractions are kept before the window is subclassed: its first WM_SIZE lays the parts.
     if (_pfFractions) {
-        ::GlobalFree(_pfFractions);
-        QUOR_UNREGISTER_GLOBAL(_pfFractions);
+        QUOR_FREE_GLOBAL(_pfFractions);
         _pfFractions = NULL;
     }
     _nParts = 0;
@@ -154,16 +149,7 @@ void CStatusBar::SetText(WPARAM wPart, const wchar_t* wszText)
 
 LRESULT CALLBACK CStatusBar::StaticStatusBarWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    try {
-        CApp* pApp = CApp::GetInstance();
-        CStatusBar* pStatusBar = pApp ? QueryFamily<CStatusBar>(pApp->GetWndFromMapHWND(hWnd)) : NULL;
-        if (pStatusBar)
-            return pStatusBar->SubclassWindowProc(hWnd, uMsg, wParam, lParam);
-        return CallBarControlProc(NULL, g_pfnStatusBarClassProc, hWnd, uMsg, wParam, lParam);
-    } catch (...) {
-        CExceptionSlot::StoreCurrent();
-        return 0;
-    }
+    return StaticBarProc<CStatusBar>(g_pfnStatusBarClassProc, hWnd, uMsg, wParam, lParam);
 }
 
 LRESULT CStatusBar::SubclassWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -190,8 +176,7 @@ QUOR_API wchar_t* CStatusBar_GetCoText(CStatusBar* pStatusBar, int nPart)
         if (!wszText)
             return (wchar_t*)NULL;
         wchar_t* wszCo = Quor::CString::CoCopy(wszText);
-        ::GlobalFree(wszText);
-        QUOR_UNREGISTER_GLOBAL(wszText);
+        QUOR_FREE_GLOBAL(wszText);
         return wszCo;
     });
 }

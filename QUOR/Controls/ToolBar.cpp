@@ -43,6 +43,12 @@ LRESULT CallBarControlProc(WNDPROC pfnControlProc, WNDPROC pfnClassProc, HWND hW
     return pfn ? ::CallWindowProcW(pfn, hWnd, uMsg, wParam, lParam) : ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
+CWnd* MappedBarWnd(HWND hWnd)
+{
+    CApp* pApp = CApp::GetInstance();
+    return pApp ? pApp->GetWndFromMapHWND(hWnd) : NULL;
+}
+
 void ForgetDestroyedBar(HWND hWnd, UINT uMsg)
 {
     if (uMsg != WM_NCDESTROY)
@@ -133,34 +139,26 @@ void CToolBar::AbandonWindow()
     DestroyImageLists();
 }
 
+// Destroys the list (if any) with a line of the outcome and clears the field.
+static void DestroyImageList(HIMAGELIST& hList, const wchar_t* wszSucceeded, const wchar_t* wszFailed)
+{
+    if (!hList)
+        return;
+    if (::ImageList_Destroy(hList))
+        CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION, wszSucceeded, (int)(INT_PTR)hList);
+    else
+        CConsole::WriteColoredFdw(QUOR_COLOR_ERROR, wszFailed, ::GetLastError());
+    hList = NULL;
+}
+
 void CToolBar::DestroyImageLists()
 {
-    if (_hImageList) {
-        if (::ImageList_Destroy(_hImageList))
-            CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION,
-                                     L"CToolBar::~CToolBar() Destruction of enabled image list with 'hImageList' %d "
-                                     L"succeeded.\n",
-                                     (int)(INT_PTR)_hImageList);
-        else
-            CConsole::WriteColoredFdw(QUOR_COLOR_ERROR,
-                                      L"CToolBar::~CToolBar() Destruction of enabled image list not successful! Error "
-                                      L"code is: %d\n",
-                                      ::GetLastError());
-        _hImageList = NULL;
-    }
-    if (_hImageListDisabled) {
-        if (::ImageList_Destroy(_hImageListDisabled))
-            CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION,
-                                     L"CToolBar::~CToolBar() Destruction of disabled image list with 'hImageList' %d "
-                                     L"succeeded.\n",
-                                     (int)(INT_PTR)_hImageListDisabled);
-        else
-            CConsole::WriteColoredFdw(QUOR_COLOR_ERROR,
-                                      L"CToolBar::~CToolBar() Destruction of disabled image list not successful! Error "
-                                      L"code is: %d\n",
-                                      ::GetLastError());
-        _hImageListDisabled = NULL;
-    }
+    DestroyImageList(_hImageList,
+                     L"CToolBar::~CToolBar() Destruction of enabled image list with 'hImageList' %d succeeded.\n",
+                     L"CToolBar::~CToolBar() Destruction of enabled image list not successful! Error code is: %d\n");
+    DestroyImageList(_hImageListDisabled,
+                     L"CToolBar::~CToolBar() Destruction of disabled image list with 'hImageList' %d succeeded.\n",
+                     L"CToolBar::~CToolBar() Destruction of disabled image list not successful! Error code is: %d\n");
 }
 
 CToolBar::~CToolBar()
@@ -235,21 +233,17 @@ int CToolBar::AddButton(HBITMAP hImage, HBITMAP hMask, int nCommandId, BYTE bSta
     return (int)_wBitmapCount - (int)_wImagesAdded;
 }
 
-void CToolBar::CheckButton(int nCommandId, bool bChecked)
+void CToolBar::SetButtonStateFlag(int nCommandId, int nFlag, bool bOn)
 {
     LRESULT lState = ::SendMessageW(GetHWnd(), TB_GETSTATE, (WPARAM)nCommandId, 0);
-    WORD wState = (WORD)(bChecked ? (lState | TBSTATE_CHECKED) : (lState & ~TBSTATE_CHECKED));
+    WORD wState = (WORD)(bOn ? (lState | nFlag) : (lState & ~nFlag));
     ::SendMessageW(GetHWnd(), TB_SETSTATE, (WPARAM)nCommandId, MAKELONG(wState, 0));
     CExceptionSlot::RethrowPending();
 }
 
-void CToolBar::EnableButton(int nCommandId, bool bEnabled)
-{
-    LRESULT lState = ::SendMessageW(GetHWnd(), TB_GETSTATE, (WPARAM)nCommandId, 0);
-    WORD wState = (WORD)(bEnabled ? (lState | TBSTATE_ENABLED) : (lState & ~TBSTATE_ENABLED));
-    ::SendMessageW(GetHWnd(), TB_SETSTATE, (WPARAM)nCommandId, MAKELONG(wState, 0));
-    CExceptionSlot::RethrowPending();
-}
+void CToolBar::CheckButton(int nCommandId, bool bChecked) { SetButtonStateFlag(nCommandId, TBSTATE_CHECKED, bChecked); }
+
+void CToolBar::EnableButton(int nCommandId, bool bEnabled) { SetButtonStateFlag(nCommandId, TBSTATE_ENABLED, bEnabled); }
 
 void CToolBar::SetButtonToolTip(UINT uCommandId, const wchar_t* wszText)
 {
@@ -276,16 +270,7 @@ HWND CToolBar::Show()
 
 LRESULT CALLBACK CToolBar::StaticToolBarWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    try {
-        CApp* pApp = CApp::GetInstance();
-        CToolBar* pToolBar = pApp ? QueryFamily<CToolBar>(pApp->GetWndFromMapHWND(hWnd)) : NULL;
-        if (pToolBar)
-            return pToolBar->SubclassWindowProc(hWnd, uMsg, wParam, lParam);
-        return CallBarControlProc(NULL, g_pfnToolBarClassProc, hWnd, uMsg, wParam, lParam);
-    } catch (...) {
-        CExceptionSlot::StoreCurrent();
-        return 0;
-    }
+    return StaticBarProc<CToolBar>(g_pfnToolBarClassProc, hWnd, uMsg, wParam, lParam);
 }
 
 LRESULT CToolBar::SubclassWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "QUOR/Controls/Wnd.h"
+#include "QUOR/ExceptionSlot.h"
 
 #include <commctrl.h>
 #include <windows.h>
@@ -39,7 +40,6 @@ public:
 
     HIMAGELIST GetEnabledImageList() const { return _hImageList; }
     HIMAGELIST GetDisabledImageList() const { return _hImageListDisabled; }
-    WORD GetImagesAdded() const { return _wImagesAdded; }
     UINT GetControlId() const { return _uId; }
 
     LRESULT SubclassWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -47,6 +47,8 @@ public:
 
 private:
     void DestroyImageLists();
+    // Sets or clears one TBSTATE_ flag of the button.
+    void SetButtonStateFlag(int nCommandId, int nFlag, bool bOn);
     // Undoes the creation of the window when the constructor fails after it.
     void AbandonWindow();
 
@@ -65,6 +67,20 @@ private:
 // its object keeps working as the control.
 LRESULT CallBarControlProc(WNDPROC pfnControlProc, WNDPROC pfnClassProc, HWND hWnd, UINT uMsg, WPARAM wParam,
                            LPARAM lParam);
+// The object the application's window map holds for hWnd, or NULL.
+CWnd* MappedBarWnd(HWND hWnd);
+// Static subclass procedure of bar class T: the mapped object of T's family, else the class
+// procedure. An exception is kept in the slot and 0 returned.
+template <class T>
+LRESULT StaticBarProc(const WNDPROC& pfnClassProc, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    return GuardSystemCall<LRESULT>(0, [&]() -> LRESULT {
+        T* pBar = QueryFamily<T>(MappedBarWnd(hWnd));
+        if (pBar)
+            return pBar->SubclassWindowProc(hWnd, uMsg, wParam, lParam);
+        return CallBarControlProc(NULL, pfnClassProc, hWnd, uMsg, wParam, lParam);
+    });
+}
 // Leaves the window map when the window is gone, so its handle value cannot bind a later window.
 void ForgetDestroyedBar(HWND hWnd, UINT uMsg);
 // Instance check of the bars: the parent's instance is the application's.

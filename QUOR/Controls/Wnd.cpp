@@ -23,18 +23,6 @@ COLORREF g_crCustomColors[16] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF,
 
 const int kFileNameChars = 4096;
 
-// Ends a paint pass on every way out of the handler.
-class CPaintPass {
-public:
-    explicit CPaintPass(HWND hWnd) : _hWnd(hWnd) { ::BeginPaint(hWnd, &_ps); }
-    ~CPaintPass() { ::EndPaint(_hWnd, &_ps); }
-    PAINTSTRUCT* GetPaintStruct() { return &_ps; }
-
-private:
-    HWND _hWnd;
-    PAINTSTRUCT _ps;
-};
-
 // A '|'-separated filter in the null-separated form OPENFILENAMEW wants (registered block), or
 // NULL when the filter needs no conversion.
 wchar_t* ConvertFilter(const wchar_t* wszFilter)
@@ -449,12 +437,23 @@ bool CWnd::RemoveStyleFlag(DWORD dwFlags)
 
 bool CWnd::IsSysColor(int nValue) { return (nValue >= 0 && nValue <= 24) || (nValue >= 26 && nValue <= 28); }
 
+HBRUSH CWnd::MakeBackgroundBrush(int nBackground, bool& bSystemBrush)
+{
+    bSystemBrush = IsSysColor(nBackground);
+    return bSystemBrush ? ::GetSysColorBrush(nBackground) : ::CreateSolidBrush((COLORREF)nBackground & 0x00FFFFFF);
+}
+
+void CWnd::ReleaseBackgroundBrush(HBRUSH& hBrush, bool bSystemBrush)
+{
+    if (hBrush && !bSystemBrush)
+        ::DeleteObject(hBrush);
+    hBrush = NULL;
+}
+
 LRESULT CWnd::CallDefaultWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     return DefaultWindowProc(hWnd, uMsg, wParam, lParam);
 }
-
-COLORREF* CWnd::GetCustomColors() { return g_crCustomColors; }
 
 COLORREF CWnd::GetColorDialog(HWND hWndOwner, COLORREF crInitial)
 {
@@ -523,15 +522,12 @@ LRESULT CWnd::NeutralResult(UINT uMsg)
 
 LRESULT CALLBACK CWnd::StaticWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    try {
+    return GuardSystemCall(NeutralResult(uMsg), [&]() -> LRESULT {
         CWnd* pWnd = BindWindow(hWnd);
         if (!pWnd)
             return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
         return pWnd->WindowProc(hWnd, uMsg, wParam, lParam);
-    } catch (...) {
-        CExceptionSlot::StoreCurrent();
-        return NeutralResult(uMsg);
-    }
+    });
 }
 
 HWND CWnd::CreateBoundWindow(DWORD dwExStyle, const wchar_t* wszClassName, const wchar_t* wszTitle, DWORD dwStyle,
@@ -646,8 +642,7 @@ QUOR_API wchar_t* CWnd_GetCoText(CWnd* pWnd)
         if (!wszText)
             return NULL;
         wchar_t* wszCopy = *wszText ? Quor::CString::CoCopy(wszText) : NULL;
-        ::GlobalFree(wszText);
-        QUOR_UNREGISTER_GLOBAL(wszText);
+        QUOR_FREE_GLOBAL(wszText);
         return wszCopy;
     });
 }

@@ -22,7 +22,6 @@ public:
     RECT GetRect() const;
     HDC GetHDC() const { return _pPaintStruct ? _pPaintStruct->hdc : NULL; }
     RECT GetPaintRect() const;
-    PAINTSTRUCT* GetPaintStruct() const { return _pPaintStruct; }
 
 private:
     PAINTSTRUCT* _pPaintStruct;
@@ -30,6 +29,24 @@ private:
     int _nTop;
     int _nRight;
     int _nBottom;
+};
+
+// A paint pass of the window: BeginPaint now, EndPaint on every way out of the handler.
+class CPaintPass {
+public:
+    explicit CPaintPass(HWND hWnd) : _hWnd(hWnd)
+    {
+        ZeroMemory(&_ps, sizeof(_ps));
+        ::BeginPaint(hWnd, &_ps);
+    }
+    ~CPaintPass() { ::EndPaint(_hWnd, &_ps); }
+    CPaintPass(const CPaintPass&) = delete;
+    CPaintPass& operator=(const CPaintPass&) = delete;
+    PAINTSTRUCT* GetPaintStruct() { return &_ps; }
+
+private:
+    HWND _hWnd;
+    PAINTSTRUCT _ps;
 };
 
 // The two 16-bit halves of a dialog size (width low, height high).
@@ -128,6 +145,11 @@ public:
 
     // True for a system colour index: 0 to 24 and 26 to 28.
     static bool IsSysColor(int nValue);
+    // Background brush of a colour value: the system brush of a system colour index (bSystemBrush
+    // set), else a new solid brush of its RGB part.
+    static HBRUSH MakeBackgroundBrush(int nBackground, bool& bSystemBrush);
+    // Deletes a brush made by MakeBackgroundBrush unless it is a system brush; clears the field.
+    static void ReleaseBackgroundBrush(HBRUSH& hBrush, bool bSystemBrush);
 
     bool HasWindowProcPrependet() const { return _pfnPrependet != NULL; }
     void RegisterWindowProcPrependet(WNDPROCPREPENDET pfnPrependet) { _pfnPrependet = pfnPrependet; }
@@ -137,8 +159,6 @@ public:
 
     // Colour dialog with the process-wide custom colours: the chosen colour, else the initial one.
     static COLORREF GetColorDialog(HWND hWndOwner, COLORREF crInitial);
-    // The process-wide custom colours of the colour dialog (16 entries).
-    static COLORREF* GetCustomColors();
 
     // Common file dialogs: the chosen path in COM task memory, or NULL. A filter with '|'
     // separators is converted to the null-separated form.

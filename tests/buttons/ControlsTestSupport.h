@@ -2,6 +2,7 @@
 // tests of buttons, static, edit and progress controls.
 #pragma once
 
+#include "tests/common/PixelTestSupport.h"
 #include "tests/common/WindowTestSupport.h"
 
 #include <windows.h>
@@ -49,7 +50,7 @@ private:
 
 // A 16 x 16 icon of one colour (COLORREF), with an opaque mask.
 HICON MakeIcon(COLORREF crColor, int nSize = 16);
-bool IsIconAlive(HICON hIcon);
+using QuorTest::IsIconAlive;
 HBITMAP MakeBitmap(int nWidth = 8, int nHeight = 8);
 bool IsBitmapAlive(HBITMAP hBitmap);
 
@@ -59,27 +60,8 @@ inline void PumpWaiting()
     QuorTest::PumpFor(0, QuorTest::QuitInPump::Dispatch);
 }
 
-// A memory device context over a 32-bit top-down DIB section of the given size, for painting a
-// control's handler directly.
-class CCanvas {
-public:
-    CCanvas(int nWidth, int nHeight);
-    ~CCanvas();
-    CCanvas(const CCanvas&) = delete;
-    CCanvas& operator=(const CCanvas&) = delete;
-    HDC GetHDC() const { return _hDC; }
-    // COLORREF of a pixel.
-    COLORREF Pixel(int x, int y) const;
-    void Fill(COLORREF crColor);
-
-private:
-    int _nWidth;
-    int _nHeight;
-    HDC _hDC;
-    HBITMAP _hBitmap;
-    HGDIOBJ _hOld;
-    DWORD* _pBits;
-};
+// Canvas for painting a control's handler directly.
+using CCanvas = QuorTest::CPixelCanvas;
 
 // Fixture: a fresh parent window per test; the windows are destroyed before the objects, which
 // are destructed with CWnd_Destruct at the end.

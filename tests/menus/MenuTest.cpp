@@ -36,16 +36,6 @@ MENUITEMINFOW ItemInfo(HMENU hMenu, UINT uId)
     return mii;
 }
 
-bool IconAlive(HICON hIcon)
-{
-    ICONINFO ii;
-    if (!::GetIconInfo(hIcon, &ii))
-        return false;
-    ::DeleteObject(ii.hbmColor);
-    ::DeleteObject(ii.hbmMask);
-    return true;
-}
-
 } // namespace
 
 TEST(Menus, EntriesPopupsAndSeparatorsReadBack)
@@ -279,12 +269,12 @@ TEST(Menus, OwnerDrawnItemsGetOneRecordEachAndTheFrameOwnsTheirResources)
     // The frame frees records, icons and bitmaps when it goes.
     EXPECT_TRUE(CMenu_Destruct(pMenu));
     ::DestroyMenu(hMenu);
-    EXPECT_TRUE(IconAlive(hRed));
+    EXPECT_TRUE(QuorTest::IsIconAlive(hRed));
     delete pFrameHolder;
     EXPECT_FALSE(Quor::CAllocationRegistry::IsBlockRegistered(pData));
     EXPECT_FALSE(Quor::CAllocationRegistry::IsBlockRegistered(pData12));
-    EXPECT_FALSE(IconAlive(hRed));
-    EXPECT_FALSE(IconAlive(hGrey));
+    EXPECT_FALSE(QuorTest::IsIconAlive(hRed));
+    EXPECT_FALSE(QuorTest::IsIconAlive(hGrey));
     BITMAP bm;
     EXPECT_EQ(::GetObjectW(hChecked, sizeof(bm), &bm), 0);
     EXPECT_EQ(::GetObjectW(hUnchecked, sizeof(bm), &bm), 0);

@@ -101,39 +101,6 @@ HICON CreateSolidIcon(COLORREF crColor, int nSize, int nBorder)
     return hIcon;
 }
 
-CPixelSurface::CPixelSurface(int cx, int cy, COLORREF crFill)
-    : _cx(cx), _cy(cy), _hDC(NULL), _hBitmap(NULL), _hOld(NULL), _pBits(NULL)
-{
-    BITMAPINFO bmi;
-    ZeroMemory(&bmi, sizeof(bmi));
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    _hDC = ::CreateCompatibleDC(NULL);
-    _hBitmap = ::CreateDIBSection(_hDC, &bmi, DIB_RGB_COLORS, (void**)&_pBits, NULL, 0);
-    _hOld = ::SelectObject(_hDC, _hBitmap);
-    RECT rc = {0, 0, cx, cy};
-    HBRUSH hBrush = ::CreateSolidBrush(crFill);
-    ::FillRect(_hDC, &rc, hBrush);
-    ::DeleteObject(hBrush);
-}
-
-CPixelSurface::~CPixelSurface()
-{
-    ::SelectObject(_hDC, _hOld);
-    ::DeleteObject(_hBitmap);
-    ::DeleteDC(_hDC);
-}
-
-COLORREF CPixelSurface::Pixel(int x, int y) const
-{
-    ::GdiFlush();
-    DWORD dw = _pBits[(size_t)y * _cx + x];
-    return RGB((dw >> 16) & 0xFF, (dw >> 8) & 0xFF, dw & 0xFF);
-}
-
 CDrawingPath::CDrawingPath(Path path, DWORD dwMajor, DWORD dwMinor)
 {
     Quor::CThemes::Release();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QUOR/QUOR.h"
+#include "tests/common/PixelTestSupport.h"
 #include "tests/common/WindowTestSupport.h"
 
 #include <windows.h>
@@ -45,25 +46,10 @@ private:
 // An icon of one opaque colour; a border of nBorder pixels is transparent.
 HICON CreateSolidIcon(COLORREF crColor, int nSize = 13, int nBorder = 0);
 
-// A 32-bit DIB section selected into a memory device context; pixels readable directly.
-class CPixelSurface {
+// A pixel canvas filled with one colour when made.
+class CPixelSurface : public QuorTest::CPixelCanvas {
 public:
-    CPixelSurface(int cx, int cy, COLORREF crFill);
-    ~CPixelSurface();
-    CPixelSurface(const CPixelSurface&) = delete;
-    CPixelSurface& operator=(const CPixelSurface&) = delete;
-    HDC GetHDC() const { return _hDC; }
-    COLORREF Pixel(int x, int y) const;
-    int Width() const { return _cx; }
-    int Height() const { return _cy; }
-
-private:
-    int _cx;
-    int _cy;
-    HDC _hDC;
-    HBITMAP _hBitmap;
-    HGDIOBJ _hOld;
-    DWORD* _pBits;
+    CPixelSurface(int cx, int cy, COLORREF crFill) : CPixelCanvas(cx, cy) { Fill(crFill); }
 };
 
 // Pins the drawing path of owner-drawn menus for its lifetime: the themed one (theme library

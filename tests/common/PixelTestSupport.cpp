@@ -1,0 +1,60 @@
+#include "tests/common/PixelTestSupport.h"
+
+namespace QuorTest {
+
+CPixelCanvas::CPixelCanvas(int nWidth, int nHeight)
+    : _nWidth(nWidth), _nHeight(nHeight), _hDC(NULL), _hBitmap(NULL), _hOld(NULL), _pBits(NULL)
+{
+    BITMAPINFO bmi;
+    ZeroMemory(&bmi, sizeof(bmi));
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = nWidth;
+    bmi.bmiHeader.biHeight = -nHeight;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* pBits = NULL;
+    _hDC = ::CreateCompatibleDC(NULL);
+    _hBitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    _pBits = (DWORD*)pBits;
+    _hOld = ::SelectObject(_hDC, _hBitmap);
+}
+
+CPixelCanvas::~CPixelCanvas()
+{
+    ::SelectObject(_hDC, _hOld);
+    ::DeleteObject(_hBitmap);
+    ::DeleteDC(_hDC);
+}
+
+COLORREF CPixelCanvas::Pixel(int x, int y) const
+{
+    ::GdiFlush();
+    if (!_pBits || x < 0 || y < 0 || x >= _nWidth || y >= _nHeight)
+        return CLR_INVALID;
+    DWORD dw = _pBits[(size_t)y * _nWidth + x];
+    return RGB((dw >> 16) & 0xFF, (dw >> 8) & 0xFF, dw & 0xFF);
+}
+
+void CPixelCanvas::Fill(COLORREF crColor)
+{
+    RECT rc = {0, 0, _nWidth, _nHeight};
+    HBRUSH hBrush = ::CreateSolidBrush(crColor);
+    ::FillRect(_hDC, &rc, hBrush);
+    ::DeleteObject(hBrush);
+}
+
+bool IsIconAlive(HICON hIcon)
+{
+    ICONINFO ii;
+    ZeroMemory(&ii, sizeof(ii));
+    if (!hIcon || !::GetIconInfo(hIcon, &ii))
+        return false;
+    if (ii.hbmColor)
+        ::DeleteObject(ii.hbmColor);
+    if (ii.hbmMask)
+        ::DeleteObject(ii.hbmMask);
+    return true;
+}
+
+} // namespace QuorTest

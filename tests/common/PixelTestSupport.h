@@ -1,0 +1,35 @@
+// PixelTestSupport.h - pixel surfaces and GDI handle checks shared by the drawing tests.
+#pragma once
+
+#include <windows.h>
+
+namespace QuorTest {
+
+// A memory device context over a 32-bit top-down DIB section of the given size; the pixels are
+// read directly.
+class CPixelCanvas {
+public:
+    CPixelCanvas(int nWidth, int nHeight);
+    ~CPixelCanvas();
+    CPixelCanvas(const CPixelCanvas&) = delete;
+    CPixelCanvas& operator=(const CPixelCanvas&) = delete;
+    HDC GetHDC() const { return _hDC; }
+    // COLORREF of a pixel; CLR_INVALID outside the surface.
+    COLORREF Pixel(int x, int y) const;
+    void Fill(COLORREF crColor);
+    int Width() const { return _nWidth; }
+    int Height() const { return _nHeight; }
+
+private:
+    int _nWidth;
+    int _nHeight;
+    HDC _hDC;
+    HBITMAP _hBitmap;
+    HGDIOBJ _hOld;
+    DWORD* _pBits;
+};
+
+// True while the icon handle is valid.
+bool IsIconAlive(HICON hIcon);
+
+} // namespace QuorTest
