@@ -8,15 +8,7 @@
 
 namespace Quor_Wrapper {
 
-void WriteDestructorError(const wchar_t* wszText) noexcept
-{
-    try {
-        CConsole_WriteError(wszText);
-    } catch (...) {
-    }
-}
-
-void WriteCaughtText(const wchar_t* wszText) noexcept
+void WriteErrorNoThrow(const wchar_t* wszText) noexcept
 {
     try {
         CConsole_WriteError(wszText);

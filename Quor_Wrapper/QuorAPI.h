@@ -106,14 +106,14 @@ inline bool CheckTypeChecked(void* p, const wchar_t* wszNullText, R (*pfnCheckTy
     return pfnCheckType(static_cast<P*>(p)) ? true : false;
 }
 
-// Console error line from a destructor; never throws.
-void WriteDestructorError(const wchar_t* wszText) noexcept;
+// Console error line (destructors, guarded blocks); never throws.
+void WriteErrorNoThrow(const wchar_t* wszText) noexcept;
 
 // Writes the destructor line when the library pointer is NULL.
 inline void CheckMemberInDestructor(const void* p, const wchar_t* wszText) noexcept
 {
     if (p == nullptr)
-        WriteDestructorError(wszText);
+        WriteErrorNoThrow(wszText);
 }
 
 // Enters a new client object into the allocation registry and answers it.
@@ -152,7 +152,6 @@ inline int DestructUniqueClient(C* pClient, const char* szFile = __builtin_FILE(
 
 // Guarded factory block: a thrown wide text is written unchanged to the console as an error and
 // the neutral result (NULL, false) is answered. Other exceptions pass through.
-void WriteCaughtText(const wchar_t* wszText) noexcept;
 
 template <class F>
 inline auto Guarded(F&& f) -> decltype(f())
@@ -160,7 +159,7 @@ inline auto Guarded(F&& f) -> decltype(f())
     try {
         return f();
     } catch (const wchar_t* wszText) {
-        WriteCaughtText(wszText);
+        WriteErrorNoThrow(wszText);
         return decltype(f()){};
     }
 }

@@ -5,20 +5,17 @@ namespace Quor_Wrapper {
 
 #define ICON(M) QUOR_FORWARD(CIcon, M, _pIconImp, _pIconImp)
 
-CIcon::CIcon(void* pIconImp) : _pIconImp(nullptr)
+CIcon::CIcon(void* pIconImp)
+    : _pIconImp(AdoptChecked(pIconImp, QUOR_NULL_TEXT(CIcon, CIcon, Parameter, pIconImp), &CIcon_CheckType,
+                             QUOR_TYPE_TEXT(CIcon, CIcon, Parameter, pIconImp, CIcon)))
 {
-    if (pIconImp == nullptr)
-        throw QUOR_NULL_TEXT(CIcon, CIcon, Parameter, pIconImp);
-    if (!CheckType(pIconImp))
-        throw QUOR_TYPE_TEXT(CIcon, CIcon, Parameter, pIconImp, CIcon);
-    _pIconImp = static_cast<Quor::CIcon*>(pIconImp);
 }
 
 CIcon::~CIcon()
 {
     if (_pIconImp != nullptr)
-        WriteDestructorError(L"CIcon::~CIcon: Member 'pIconImp' must be NULL! "
-                             L"Call DestructUnique() or DestructWeak() before destructor.");
+        WriteErrorNoThrow(L"CIcon::~CIcon: Member 'pIconImp' must be NULL! "
+                          L"Call DestructUnique() or DestructWeak() before destructor.");
 }
 
 bool CIcon::CheckType(void* pIconImp)

@@ -23,7 +23,7 @@ CMenu::~CMenu()
 {
     CheckMemberInDestructor(_pMenuImp, QUOR_DTOR_NULL_TEXT(CMenu, _pMenuImp));
     if (!CMenu_Destruct(_pMenuImp))
-        WriteDestructorError(L"CMenu::~CMenu: Destruction failed.\n");
+        WriteErrorNoThrow(L"CMenu::~CMenu: Destruction failed.\n");
     _pMenuImp = nullptr;
 }
 
@@ -55,7 +55,7 @@ CMenuBar::~CMenuBar()
 {
     CheckMemberInDestructor(_pweakMenuBarImp, QUOR_DTOR_NULL_TEXT(CMenuBar, _pweakMenuBarImp));
     if (!CMenuBar_DestructWeak(_pweakMenuBarImp))
-        WriteDestructorError(L"CMenuBar::~CMenuBar: Destruction failed.\n");
+        WriteErrorNoThrow(L"CMenuBar::~CMenuBar: Destruction failed.\n");
     _pweakMenuBarImp = nullptr;
 }
 

@@ -174,7 +174,7 @@ CMainFrame::~CMainFrame()
         _pMenuBar = nullptr;
     }
     if (!CMainFrame_Destruct(ImpAs<Quor::CMainFrame>()))
-        WriteDestructorError(L"CMainFrame::~CMainFrame: Destruction failed.\n");
+        WriteErrorNoThrow(L"CMainFrame::~CMainFrame: Destruction failed.\n");
     _pGenericWindowImp = nullptr;
 }
 

@@ -1,29 +1,13 @@
 // QuorWndButtonAPI.cpp - client class of the buttons.
 #include "Quor_Wrapper/QuorWndButtonAPI.h"
 
+#include "Quor_Wrapper/QuorControlClient.h"
+
 namespace Quor_Wrapper {
-
-namespace {
-
-// Control ids travel in the menu-handle argument of the construct exports.
-inline HMENU IdAsMenu(UINT uId) { return reinterpret_cast<HMENU>(static_cast<UINT_PTR>(uId)); }
-
-} // namespace
 
 #define BUTTON(M) QUOR_FORWARD(CButton, M, ImpAs<Quor::CButton>(), _pGenericWindowImp)
 
-CButton::CButton(void* pButtonImp)
-{
-    _pGenericWindowImp =
-        static_cast<Quor::CWnd*>(RequireNotNull(pButtonImp, QUOR_NULL_TEXT(CButton, CButton, Parameter, pButtonImp)));
-}
-
-// The button belongs to its parent: only the pointer is let go, so the base destructs nothing.
-CButton::~CButton()
-{
-    CheckMemberInDestructor(_pGenericWindowImp, QUOR_DTOR_NULL_TEXT(CButton, _pGenericWindowImp));
-    _pGenericWindowImp = nullptr;
-}
+CONTROL_CLIENT(CButton, pButtonImp)
 
 CButton* CButton::ConstructBitmapButton(HWND hWndParent, UINT uId, int x, int y, int cx, int cy, BYTE bFlat)
 {
@@ -55,12 +39,6 @@ CButton* CButton::ConstructPushButton(HWND hWndParent, UINT uId, int x, int y, i
         return QUOR_NEW_CLIENT(CButton, CButton_ConstructPushButton(hWndParent, IdAsMenu(uId), x, y, cx, cy, bFlat,
                                                                     bIsDefault));
     });
-}
-
-bool CButton::CheckType(void* pButtonImp)
-{
-    return CheckTypeChecked(static_cast<Quor::CButton*>(pButtonImp),
-                            QUOR_NULL_TEXT(CButton, CheckType, Argument, pButtonImp), &CButton_CheckType);
 }
 
 bool CButton::GetCheckedForHWnd(HWND hWnd) { return CButton_GetCheckedForHWnd(hWnd); }

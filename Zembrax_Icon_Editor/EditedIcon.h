@@ -5,6 +5,12 @@
 
 #include "Quor_Wrapper/QuorIconAPI.h"
 
+// True for the colour counts of indexed images (16 and 256).
+inline bool IsIndexedColorCount(int nColorCount)
+{
+    return nColorCount == 16 || nColorCount == 256;
+}
+
 class CEditedIcon : public Quor_Wrapper::CIcon {
 public:
     // Adopts the library icon (throws a wide text for NULL or a non-icon) and owns it.

@@ -30,11 +30,7 @@ CIconEditApplication::CIconEditApplication(HINSTANCE hInstance, HINSTANCE hPrevI
 
 CIconEditApplication::~CIconEditApplication()
 {
-    if (_pMainFrame) {
-        UnregisterRecentFree(_pMainFrame, __FILE__, __LINE__);
-        delete _pMainFrame;
-        _pMainFrame = NULL;
-    }
+    DeleteClient(_pMainFrame);
     if (_pWinApp) {
         Quor_Wrapper::CWinApp::DestructUnique(_pWinApp);
         _pWinApp = NULL;

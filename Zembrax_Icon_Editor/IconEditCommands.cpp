@@ -39,11 +39,11 @@ void CIconEditMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         break;
     case IDC_REDO:
     case kAccelerator + IDC_REDO:
-        OnRedo();
+        OnUndoRedo(true);
         break;
     case IDC_UNDO:
     case kAccelerator + IDC_UNDO:
-        OnUndo();
+        OnUndoRedo(false);
         break;
     case IDC_COPY:
     case kAccelerator + IDC_COPY:
@@ -55,11 +55,11 @@ void CIconEditMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         break;
     case IDC_ZOOM_IN:
     case kAccelerator + IDC_ZOOM_IN:
-        OnZoomIn();
+        OnZoom(true);
         break;
     case IDC_ZOOM_OUT:
     case kAccelerator + IDC_ZOOM_OUT:
-        OnZoomOut();
+        OnZoom(false);
         break;
     case IDC_ABOUT:
     case kAccelerator + IDC_ABOUT:
@@ -89,8 +89,7 @@ void CIconEditMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 void CIconEditMainFrame::OnNew()
 {
     String strPath(L"sample.ico");
-    CEditedIcon* pIcon = new CEditedIcon(Quor_Wrapper::CIcon::Construct(16, 16, 16, strPath), 0);
-    RegisterRecentAlloc(pIcon, __FILE__, __LINE__);
+    CEditedIcon* pIcon = QUOR_NEW_CLIENT(CEditedIcon, Quor_Wrapper::CIcon::Construct(16, 16, 16, strPath), 0);
     ReplaceIcon(pIcon);
 }
 
@@ -111,8 +110,7 @@ void CIconEditMainFrame::OnOpen()
         Quor_Wrapper::CWnd::MessageBox(GetFrameHWnd(), String(wszText), String(), MB_ICONERROR);
         return;
     }
-    CEditedIcon* pIcon = new CEditedIcon(pIconImp, 0);
-    RegisterRecentAlloc(pIcon, __FILE__, __LINE__);
+    CEditedIcon* pIcon = QUOR_NEW_CLIENT(CEditedIcon, pIconImp, 0);
     ReplaceIcon(pIcon);
     SelectTool(IDC_TOOL_PIPETTE);
 }
@@ -147,24 +145,11 @@ void CIconEditMainFrame::OnQuit()
     Quor_Wrapper::CMainFrame::PostQuitMessage(0);
 }
 
-void CIconEditMainFrame::OnUndo()
+void CIconEditMainFrame::OnUndoRedo(bool bRedo)
 {
-    if (!_pPixelEdit || _pPixelEdit->CountUndoChain() == 0)
+    if (!_pPixelEdit || (bRedo ? _pPixelEdit->CountRedoChain() : _pPixelEdit->CountUndoChain()) == 0)
         return;
-    if (_pPixelEdit->Undo()) {
-        RefreshColorPicker();
-        if (_pColorPicker)
-            ::InvalidateRect(_pColorPicker->GetHWnd(), NULL, TRUE);
-        ::InvalidateRect(_pPixelEdit->GetHWnd(), NULL, TRUE);
-    }
-    UpdateUndoRedoState();
-}
-
-void CIconEditMainFrame::OnRedo()
-{
-    if (!_pPixelEdit || _pPixelEdit->CountRedoChain() == 0)
-        return;
-    if (_pPixelEdit->Redo()) {
+    if (bRedo ? _pPixelEdit->Redo() : _pPixelEdit->Undo()) {
         RefreshColorPicker();
         if (_pColorPicker)
             ::InvalidateRect(_pColorPicker->GetHWnd(), NULL, TRUE);
@@ -220,44 +205,29 @@ void CIconEditMainFrame::OnPaste()
         RefreshEditor(GetFrameHWnd(), true, false, false);
 }
 
-void CIconEditMainFrame::OnZoomIn()
+void CIconEditMainFrame::OnZoom(bool bIn)
 {
     if (!_pEditedIcon || !_pPixelEdit)
         return;
-    LONG lZoom = 2 * _pPixelEdit->GetZoom();
-    if (lZoom > 16)
+    // Doubles or halves the zoom within 1 to 16.
+    LONG lZoom = bIn ? 2 * _pPixelEdit->GetZoom() : _pPixelEdit->GetZoom() / 2;
+    if (bIn && lZoom > 16)
         lZoom = 16;
-    _pPixelEdit->SetZoom(lZoom);
-    Quor_Wrapper::CMenuBar* pMenuBar = GetMenuBar();
-    HWND hToolBar = GetHToolBar();
-    if (lZoom >= 16) {
-        if (pMenuBar)
-            pMenuBar->EnableMenuItem(IDC_ZOOM_IN, MF_GRAYED);
-        ::SendMessageW(hToolBar, TB_ENABLEBUTTON, IDC_ZOOM_IN, FALSE);
-    }
-    if (pMenuBar)
-        pMenuBar->EnableMenuItem(IDC_ZOOM_OUT, MF_ENABLED);
-    ::SendMessageW(hToolBar, TB_ENABLEBUTTON, IDC_ZOOM_OUT, TRUE);
-}
-
-void CIconEditMainFrame::OnZoomOut()
-{
-    if (!_pEditedIcon || !_pPixelEdit)
-        return;
-    LONG lZoom = _pPixelEdit->GetZoom() / 2;
-    if (lZoom < 1)
+    if (!bIn && lZoom < 1)
         lZoom = 1;
     _pPixelEdit->SetZoom(lZoom);
+    const UINT uThis = bIn ? IDC_ZOOM_IN : IDC_ZOOM_OUT;
+    const UINT uOther = bIn ? IDC_ZOOM_OUT : IDC_ZOOM_IN;
     Quor_Wrapper::CMenuBar* pMenuBar = GetMenuBar();
     HWND hToolBar = GetHToolBar();
-    if (lZoom <= 1) {
+    if (bIn ? lZoom >= 16 : lZoom <= 1) {
         if (pMenuBar)
-            pMenuBar->EnableMenuItem(IDC_ZOOM_OUT, MF_GRAYED);
-        ::SendMessageW(hToolBar, TB_ENABLEBUTTON, IDC_ZOOM_OUT, FALSE);
+            pMenuBar->EnableMenuItem(uThis, MF_GRAYED);
+        ::SendMessageW(hToolBar, TB_ENABLEBUTTON, uThis, FALSE);
     }
     if (pMenuBar)
-        pMenuBar->EnableMenuItem(IDC_ZOOM_IN, MF_ENABLED);
-    ::SendMessageW(hToolBar, TB_ENABLEBUTTON, IDC_ZOOM_IN, TRUE);
+        pMenuBar->EnableMenuItem(uOther, MF_ENABLED);
+    ::SendMessageW(hToolBar, TB_ENABLEBUTTON, uOther, TRUE);
 }
 
 void CIconEditMainFrame::OnAbout()

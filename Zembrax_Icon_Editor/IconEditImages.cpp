@@ -12,25 +12,6 @@
 
 using Quor_Wrapper::String;
 
-namespace {
-
-template <class T>
-void DeleteClient(T*& pClient)
-{
-    if (pClient) {
-        UnregisterRecentFree(pClient, __FILE__, __LINE__);
-        delete pClient;
-        pClient = NULL;
-    }
-}
-
-bool IsIndexedColorCount(int nColorCount)
-{
-    return nColorCount == 16 || nColorCount == 256;
-}
-
-} // namespace
-
 void CIconEditMainFrame::ReplaceIcon(CEditedIcon* pNewIcon)
 {
     if (!pNewIcon)

@@ -22,17 +22,6 @@ const wchar_t* const kWindowClassName = L"ZembraxIconEditorWindow";
 const int kFrameWidth = 616;
 const int kFrameHeight = 376;
 
-// Deletes a heap client object that was entered into the allocation registry.
-template <class T>
-void DeleteClient(T*& pClient)
-{
-    if (pClient) {
-        UnregisterRecentFree(pClient, __FILE__, __LINE__);
-        delete pClient;
-        pClient = NULL;
-    }
-}
-
 struct MenuItemDef {
     UINT uId;  // 0: separator
     const wchar_t* wszText;
@@ -314,8 +303,7 @@ void CIconEditMainFrame::CreateMenuBar(HWND hWnd)
     (void)hWnd;
     Quor_Wrapper::CMenuBar* pMenuBar = CreateAndRegisterMenuBar();
     for (const PopupDef& popup : kPopups) {
-        Quor_Wrapper::CMenu* pMenu = new Quor_Wrapper::CMenu(GetImplementation());
-        RegisterRecentAlloc(pMenu, __FILE__, __LINE__);
+        Quor_Wrapper::CMenu* pMenu = QUOR_NEW_CLIENT(Quor_Wrapper::CMenu, GetImplementation());
         String strTitle = EDITOR_TEXT(L"MAINFRAME|Menu", popup.wszTitle, L"Menu bar item");
         pMenuBar->AppendMenu(pMenu->GetHandle(), strTitle);
         for (int i = 0; i < popup.nItems; i++) {
@@ -374,16 +362,14 @@ void CIconEditMainFrame::CreateStatusBar(HWND hWnd)
     // The library has taken the values.
     UnregisterGlobalFree(pfShares, __FILE__, __LINE__);
     ::GlobalFree(pfShares);
-    _pStatusBar = new Quor_Wrapper::CStatusBar(pBar);
-    RegisterRecentAlloc(_pStatusBar, __FILE__, __LINE__);
+    _pStatusBar = QUOR_NEW_CLIENT(Quor_Wrapper::CStatusBar, pBar);
     _pStatusBar->SetText(0, String(L"Ready."));
 }
 
 void CIconEditMainFrame::CreateToolBar(HWND hWnd)
 {
     void* pBar = ToolBarCreateAndRegister(hWnd, IDC_TOOLBAR, 16, 5);
-    _pToolBar = new Quor_Wrapper::CToolBar(pBar);
-    RegisterRecentAlloc(_pToolBar, __FILE__, __LINE__);
+    _pToolBar = QUOR_NEW_CLIENT(Quor_Wrapper::CToolBar, pBar);
     for (const ToolButtonDef& button : kToolButtons) {
         if (button.uId == 0) {
             _pToolBar->AddButton(NULL, NULL, 0, TBSTATE_ENABLED, TBSTYLE_SEP, 0, FALSE, 0);
@@ -412,8 +398,7 @@ void CIconEditMainFrame::CreateLayout(HWND hWnd)
 {
     if (_pColLayouter)
         return;
-    _pColLayouter = new Quor_Wrapper::CColLayouter();
-    RegisterRecentAlloc(_pColLayouter, __FILE__, __LINE__);
+    _pColLayouter = QUOR_NEW_CLIENT(Quor_Wrapper::CColLayouter);
     LayouterRegister(_pColLayouter);
 
     _pImageListCol = _pColLayouter->AddColFixedWidth(100);
@@ -448,8 +433,8 @@ void CIconEditMainFrame::CreateInitialIcon(HWND hWnd, int nColorCount, int nWidt
 {
     DeleteClient(_pEditedIcon);
     String strPath(L"sample.ico");
-    _pEditedIcon = new CEditedIcon(Quor_Wrapper::CIcon::Construct(nColorCount, nWidth, nHeight, strPath), 0);
-    RegisterRecentAlloc(_pEditedIcon, __FILE__, __LINE__);
+    _pEditedIcon =
+        QUOR_NEW_CLIENT(CEditedIcon, Quor_Wrapper::CIcon::Construct(nColorCount, nWidth, nHeight, strPath), 0);
     if (_pPixelEdit)
         _pPixelEdit->SetIconImage(_pEditedIcon->GetImage(_pEditedIcon->GetActiveImageIndex()));
     String strFilePath = _pEditedIcon->GetCoFilePath();

@@ -21,6 +21,14 @@ class CColorPicker;
 
 class CEditedIcon;
 
+// Unregisters and deletes a heap client object (NULL does nothing) and clears the pointer.
+template <class T>
+inline void DeleteClient(T*& pClient, const char* szFile = __builtin_FILE(), int nLine = __builtin_LINE())
+{
+    Quor_Wrapper::DestructUniqueClient(pClient, szFile, nLine);
+    pClient = NULL;
+}
+
 // Command ids of menus, accelerators and tool bar.
 enum : UINT {
     IDC_NEW = 1,
@@ -114,12 +122,12 @@ public:
     void OnOpen();
     void OnSave(WPARAM wParam);
     void OnQuit();
-    void OnUndo();
-    void OnRedo();
+    // Undoes (false) or redoes (true) one step.
+    void OnUndoRedo(bool bRedo);
     void OnCopy();
     void OnPaste();
-    void OnZoomIn();
-    void OnZoomOut();
+    // Zooms in (true) or out (false).
+    void OnZoom(bool bIn);
     void OnAbout();
     void ShowImageShortcutMenu(UINT uButtonId);
 
@@ -131,9 +139,6 @@ public:
     Quor_Wrapper::CColorPicker* GetColorPicker() const { return _pColorPicker; }
     Quor_Wrapper::CStatusBar* GetStatusBar() const { return _pStatusBar; }
     Quor_Wrapper::CToolBar* GetToolBar() const { return _pToolBar; }
-    Quor_Wrapper::CMenu* GetEditMenu() const { return _pEditMenu; }
-    Quor_Wrapper::CMenu* GetToolMenu() const { return _pToolMenu; }
-    Quor_Wrapper::CLayouterCol* GetImageListColumn() const { return _pImageListCol; }
 
     // A failure caught at the hook that has to end the program: kept for Run, which throws it
     // again after the message loop has returned.

@@ -14,7 +14,7 @@ void CIconEditMainFrame::OnPixelEditNotify(WPARAM wParam, NMPIXELEDIT* pNotify)
     if (!_pPixelEdit || !_pEditedIcon || !pNotify)
         return;
     int nColors = _pEditedIcon->GetImageColorCount(_pEditedIcon->GetActiveImageIndex());
-    bool bIndexed = nColors == 16 || nColors == 256;
+    bool bIndexed = IsIndexedColorCount(nColors);
     UINT uCode = pNotify->hdr.code;
     if (uCode == WM_LBUTTONDOWN || uCode == WM_MOUSEMOVE) {
         LONG lColumn = pNotify->lColumn;
@@ -93,7 +93,7 @@ void CIconEditMainFrame::SyncActiveColor(UINT uControlId)
     if (!_pColorPicker || !_pEditedIcon)
         return;
     int nColors = _pEditedIcon->GetImageColorCount(_pEditedIcon->GetActiveImageIndex());
-    if (nColors != 16 && nColors != 256)
+    if (!IsIndexedColorCount(nColors))
         return;
     _pEditedIcon->SetActiveColorIndex(_pColorPicker->GetActiveColorIndex());
 }

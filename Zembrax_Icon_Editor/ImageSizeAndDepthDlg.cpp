@@ -56,16 +56,11 @@ CImageSizeAndDepthDlg* CImageSizeAndDepthDlg::Construct(HWND hWndParent, const S
 CImageSizeAndDepthDlg* CImageSizeAndDepthDlg::Construct(HWND hWndParent, const wchar_t* wszTitle,
                                                         DWORD dwInitialSize, DWORD dwBackground)
 {
-    try {
+    return Quor_Wrapper::Guarded([&] {
         void* pDialogImp =
             Quor_Wrapper::CDialog::ConstructDialogImplementation(hWndParent, wszTitle, dwInitialSize, dwBackground);
-        CImageSizeAndDepthDlg* pDialog = new CImageSizeAndDepthDlg(pDialogImp);
-        RegisterRecentAlloc(pDialog, __FILE__, __LINE__);
-        return pDialog;
-    } catch (const wchar_t* wszText) {
-        Quor_Wrapper::CConsole::WriteError(wszText);
-        return NULL;
-    }
+        return QUOR_NEW_CLIENT(CImageSizeAndDepthDlg, pDialogImp);
+    });
 }
 
 CImageSizeAndDepthDlg* CImageSizeAndDepthDlg::GetInstance()
@@ -204,8 +199,7 @@ void CIconEditMainFrame::ShowImageShortcutMenu(UINT uButtonId)
     String strDelete = EDITOR_TEXT(L"MAINFRAME|ShortcutMenu", L"Delete image", L"Menu item");
     String strDown = EDITOR_TEXT(L"MAINFRAME|ShortcutMenu", L"Move down", L"Menu item");
 
-    Quor_Wrapper::CShortcutMenu* pMenu = new Quor_Wrapper::CShortcutMenu(GetImplementation());
-    RegisterRecentAlloc(pMenu, __FILE__, __LINE__);
+    Quor_Wrapper::CShortcutMenu* pMenu = QUOR_NEW_CLIENT(Quor_Wrapper::CShortcutMenu, GetImplementation());
     UINT uChosen = 0;
     try {
         pMenu->AppendMenuEntry(IDC_IMAGE_MOVE_UP, strUp);
@@ -231,12 +225,10 @@ void CIconEditMainFrame::ShowImageShortcutMenu(UINT uButtonId)
         ::GetCursorPos(&pt);
         uChosen = (UINT)pMenu->Track(TPM_RETURNCMD | TPM_RIGHTBUTTON, pt.x, pt.y);
     } catch (...) {
-        UnregisterRecentFree(pMenu, __FILE__, __LINE__);
-        delete pMenu;
+        DeleteClient(pMenu);
         throw;
     }
-    UnregisterRecentFree(pMenu, __FILE__, __LINE__);
-    delete pMenu;
+    DeleteClient(pMenu);
 
     int nInsertPosition = (int)LOWORD(uButtonId) - (int)IDC_IMAGEBUTTON_START;
     int nActive = _pEditedIcon->GetActiveImageIndex();
@@ -283,12 +275,10 @@ void CIconEditMainFrame::ShowImageShortcutMenu(UINT uButtonId)
                 }
             }
         } catch (...) {
-            UnregisterRecentFree(pDialog, __FILE__, __LINE__);
-            delete pDialog;
+            DeleteClient(pDialog);
             throw;
         }
-        UnregisterRecentFree(pDialog, __FILE__, __LINE__);
-        delete pDialog;
+        DeleteClient(pDialog);
         break;
     }
     default:

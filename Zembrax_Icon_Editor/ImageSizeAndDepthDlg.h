@@ -47,7 +47,6 @@ public:
     SIZE GetImageSize() const { return SIZE{(LONG)_nImageWidth, (LONG)_nImageHeight}; }
     WORD GetColorDepth() const { return _wColorDepth; }
     SIZE GetCustomSize() const { return SIZE{(LONG)_nCustomWidth, (LONG)_nCustomHeight}; }
-    WORD GetChosenSizeRadio() const { return _wChosenSizeRadio; }
 
     // The dialog's hook: checks the default radios and reads the choices back; always true.
     static BOOLEAN DialogProcHook(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -7,6 +7,7 @@
 #include "Quor_Wrapper/QuorWindowAPI.h"
 #include "Zembrax_Icon_Editor/EditedIcon.h"
 #include "Zembrax_Icon_Editor/IconEditMainFrame.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/TestSupport.h"
 #include "tests/editor/EditorTestSupport.h"
 
@@ -130,12 +131,8 @@ TEST_F(EditorFrame, OpenReplacesTheIconAndRefusesBadFiles)
 
     // A file the library cannot read is refused with a message; the icon stays.
     std::wstring strBad = TempIconPath(L"editor_bad");
-    HANDLE hFile = ::CreateFileW(strBad.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
     std::vector<BYTE> junk(70000, 0x5A);
-    DWORD dwWritten = 0;
-    ::WriteFile(hFile, junk.data(), (DWORD)junk.size(), &dwWritten, NULL);
-    ::CloseHandle(hFile);
+    ASSERT_TRUE(QuorTest::WriteFileBytes(strBad, junk.data(), junk.size()));
     CEditedIcon* pBefore = _pFrame->GetEditedIcon();
     {
         CFileDialogAnswer answer(L"Select an icon", strBad);

@@ -562,7 +562,6 @@ TEST_F(EditorFrame, AcceleratorTableHoldsTheNineCtrlKeys)
         {'C', IDC_COPY}, {'V', IDC_PASTE}, {VK_OEM_PLUS, IDC_ZOOM_IN}, {VK_OEM_MINUS, IDC_ZOOM_OUT},
     };
     EXPECT_EQ(commands, kExpected);
-    EXPECT_EQ(commands.count('N'), 0u);
 
     // The destroy handler takes the table back from the frame.
     ::DestroyWindow(_hWnd);

@@ -80,20 +80,6 @@ std::wstring TempIconPath(const wchar_t* wszStem)
     return strPath;
 }
 
-std::vector<BYTE> ImageBytes(const ICONIMAGE* pImage)
-{
-    std::vector<BYTE> bytes;
-    if (!pImage)
-        return bytes;
-    LONG lWidth = pImage->iiHeader.biWidth;
-    LONG lHeight = pImage->iiHeader.biHeight;
-    size_t nXorStride = (size_t)((lWidth * pImage->iiHeader.biBitCount + 31) / 32) * 4;
-    size_t nAndStride = (size_t)((lWidth + 31) / 32) * 4;
-    bytes.insert(bytes.end(), pImage->iiXOR, pImage->iiXOR + nXorStride * lHeight);
-    bytes.insert(bytes.end(), pImage->iiAND, pImage->iiAND + nAndStride * lHeight);
-    return bytes;
-}
-
 void EditorFrame::SetUp()
 {
     _pConsole.reset(new QuorTest::ConsoleCapture());

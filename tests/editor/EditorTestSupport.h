@@ -13,6 +13,7 @@
 
 #include "QUOR/QUOR.h"
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/ImageBytes.h"
 #include "tests/common/WindowTestSupport.h"
 
 class CIconEditMainFrame;
@@ -71,7 +72,7 @@ private:
 std::wstring TempIconPath(const wchar_t* wszStem);
 
 // Bytes of the colour and mask rows of an image.
-std::vector<BYTE> ImageBytes(const ICONIMAGE* pImage);
+using QuorTest::ImageBytes;
 
 class EditorFrame : public ::testing::Test {
 protected:

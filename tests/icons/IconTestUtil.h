@@ -5,6 +5,7 @@
 #include "QUOR/AllocationRegistry.h"
 #include "tests/common/CaptureSinks.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/ThrownText.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -29,15 +30,7 @@ protected:
 };
 
 // The text f throws as const wchar_t*; "(nothing thrown)" when it returns.
-inline std::wstring ThrownText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const wchar_t* wsz) {
-        return wsz;
-    }
-    return L"(nothing thrown)";
-}
+using QuorTest::ThrownText;
 
 typedef std::vector<BYTE> Bytes;
 

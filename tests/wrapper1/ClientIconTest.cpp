@@ -1,6 +1,8 @@
 // Client icon and bitmap classes over the library exports.
 #include "Quor_Wrapper/QuorIconAPI.h"
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/ImageBytes.h"
+#include "tests/common/TestFiles.h"
 #include "tests/wrapper1/WrapperTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -14,41 +16,14 @@ using WrapperTest::ThrownText;
 
 namespace {
 
-std::wstring TempFile(const wchar_t* wszName)
-{
-    wchar_t wszDir[MAX_PATH] = {0};
-    GetTempPathW(MAX_PATH, wszDir);
-    return std::wstring(wszDir) + wszName;
-}
-
-bool WriteBytes(const std::wstring& path, const BYTE* pb, int nCount)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD dwWritten = 0;
-    const BOOL bOk = WriteFile(h, pb, static_cast<DWORD>(nCount), &dwWritten, nullptr);
-    CloseHandle(h);
-    return bOk && dwWritten == static_cast<DWORD>(nCount);
-}
-
-// Colour rows and mask of an image, as far as its header says.
-std::vector<BYTE> ImageBytes(const ICONIMAGE* pImage)
-{
-    const LONG w = pImage->iiHeader.biWidth;
-    const LONG h = pImage->iiHeader.biHeight;
-    const size_t nXor = static_cast<size_t>(((w * pImage->iiHeader.biBitCount + 31) / 32) * 4 * h);
-    const size_t nAnd = static_cast<size_t>(((w + 31) / 32) * 4 * h);
-    std::vector<BYTE> bytes(pImage->iiXOR, pImage->iiXOR + nXor);
-    bytes.insert(bytes.end(), pImage->iiAND, pImage->iiAND + nAnd);
-    return bytes;
-}
+using QuorTest::ImageBytes;
 
 TEST(ClientIconTest, BuiltInIconThroughFileReadPixelsAndSave)
 {
-    const std::wstring src = TempFile(L"wrapper1_pen.ico");
-    const std::wstring dst = TempFile(L"wrapper1_pen_saved.ico");
-    ASSERT_TRUE(WriteBytes(src, ICO_PEN_16_Bytes(), ICO_PEN_16_ByteCount()));
+    QuorTest::TempDir dir;
+    const std::wstring src = dir.File(L"wrapper1_pen.ico");
+    const std::wstring dst = dir.File(L"wrapper1_pen_saved.ico");
+    ASSERT_TRUE(QuorTest::WriteFileBytes(src, ICO_PEN_16_Bytes(), ICO_PEN_16_ByteCount()));
 
     Quor_Wrapper::CIcon icon(Quor_Wrapper::CIcon::ConstructFromFile(String(src.c_str())));
     ASSERT_EQ(1, icon.GetImageCount());
@@ -82,8 +57,6 @@ TEST(ClientIconTest, BuiltInIconThroughFileReadPixelsAndSave)
 
     saved.DestructUnique();
     icon.DestructUnique();
-    DeleteFileW(src.c_str());
-    DeleteFileW(dst.c_str());
 }
 
 TEST(ClientIconTest, ConstructChecksItsArgumentsInOrder)

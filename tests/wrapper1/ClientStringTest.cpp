@@ -179,15 +179,11 @@ TEST(ClientStringTest, FormatPlaceholders)
         {L"{0012}", 2, L"one"},           // only three digits count
         {L"{0}{0}{0}", 1, L"zerozerozero"},
         {L"{a{1}", 2, L"one"},            // other characters inside are ignored
-        {L"{0}", 0, L"<null>"},           // empty result is an empty (not null-adopted) text
+        {L"{0}", 0, L""},                 // empty result is an empty (not null-adopted) text
     };
     for (const auto& c : cases) {
         String r = String::Format(c.wszTemplate, args, c.wCount);
-        const std::wstring expected = c.wszExpected;
-        if (expected == L"<null>")
-            EXPECT_EQ(L"", r.Value() ? std::wstring(r.Value()) : std::wstring()) << c.wszTemplate;
-        else
-            EXPECT_EQ(expected, Text(r)) << c.wszTemplate;
+        EXPECT_EQ(std::wstring(c.wszExpected), Text(r)) << c.wszTemplate;
     }
     EXPECT_EQ(nullptr, String::Format(L"", args, 2).Value());
     EXPECT_EQ(nullptr, String::Format(static_cast<const wchar_t*>(nullptr), args, 2).Value());

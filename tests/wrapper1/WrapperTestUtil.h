@@ -1,20 +1,11 @@
 // WrapperTestUtil.h - shared code of the client class tests.
 #pragma once
 
-#include <string>
+#include "tests/common/ThrownText.h"
 
 namespace WrapperTest {
 
-// The wide text a call throws, or "<nothing thrown>".
-template <class F>
-std::wstring ThrownText(F&& f)
-{
-    try {
-        f();
-    } catch (const wchar_t* wszText) {
-        return wszText ? wszText : L"<null text>";
-    }
-    return L"<nothing thrown>";
-}
+// The wide text a call throws.
+using QuorTest::ThrownText;
 
 }  // namespace WrapperTest

@@ -3,6 +3,7 @@
 #include "Quor_Wrapper/QuorWndButtonAPI.h"
 #include "QUOR/AllocationRegistry.h"
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/ThrownText.h"
 #include "tests/wrapper2/WrapperTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@ using namespace Quor_Wrapper;
 
 namespace {
 
-std::wstring ThrownText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const wchar_t* wszText) {
-        return wszText ? wszText : L"(null text)";
-    }
-    return L"(nothing thrown)";
-}
+using QuorTest::ThrownText;
 
 LPARAM g_lBlankSeen = 0;
 
@@ -42,8 +35,7 @@ BOOLEAN BlankHook(HWND, UINT uMsg, WPARAM, LPARAM lParam)
 template <class C>
 void ReleaseClient(C* pClient)
 {
-    UnregisterRecentFree(pClient, __FILE__, __LINE__);
-    delete pClient;
+    DestructUniqueClient(pClient);
 }
 
 // A client object whose library pointer was let go, for the NULL-member paths.

@@ -6,6 +6,7 @@
 #include "QUOR/App.h"
 #include "QUOR/Exception.h"
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/ThrownText.h"
 #include "tests/wrapper2/WrapperTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,16 +36,7 @@ BOOLEAN TestHook(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 std::wstring TextOf(const String& s) { return s.Value() ? s.Value() : L""; }
 
-// Runs f and answers the wide text it threw, or "(nothing thrown)".
-std::wstring ThrownText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const wchar_t* wszText) {
-        return wszText ? wszText : L"(null text)";
-    }
-    return L"(nothing thrown)";
-}
+using QuorTest::ThrownText;
 
 class WindowClients : public ::testing::Test {
 protected:
