@@ -17,12 +17,6 @@ namespace {
 // Live blanks holding a use of the window class.
 CWndClassUse g_classUse;
 
-HINSTANCE AppInstance()
-{
-    CApp* pApp = CApp::GetInstance();
-    return pApp ? pApp->GetHInstance() : NULL;
-}
-
 } // namespace
 
 int CBlank::GetClassUseCount() { return g_classUse.GetCount(); }
@@ -106,12 +100,7 @@ CBlank::~CBlank()
 
 LRESULT CBlank::OnEraseBackground(HWND, WPARAM, LPARAM) { return 1; }
 
-HWND CBlank::Show()
-{
-    ::ShowWindow(GetHWnd(), SW_SHOW);
-    CExceptionSlot::RethrowPending();
-    return GetHWnd();
-}
+HWND CBlank::Show() { return ShowAndRethrow(); }
 
 CLayouter* CBlank::SetLayouter(CLayouter* pLayouter)
 {
@@ -274,18 +263,8 @@ QUOR_API bool CBlank_CheckType(CBlank* pBlank)
 
 QUOR_API bool CBlank_Destruct(CBlank* pBlank)
 {
-    return ExportStatic(__func__, kTraceVerbose, [&]() -> bool {
-        CBlank* p = Quor::QueryFamily<CBlank>(pBlank);
-        if (!p)
-            return false;
-        bool bHadWindow = p->GetHWnd() != NULL;
-        if (bHadWindow)
-            ::DestroyWindow(p->GetHWnd());
-        QUOR_DESTRUCT(CBlank, p);
-        // A hook that threw while the window went away reaches the caller once the object is gone.
-        Quor::CExceptionSlot::RethrowPending();
-        return bHadWindow;
-    });
+    return ExportStatic(__func__, kTraceVerbose,
+                        [&]() { return Quor::DestructWindowObject<CBlank>(pBlank, __FILE__, __LINE__); });
 }
 
 QUOR_API HWND CBlank_Show(CBlank* pBlank)

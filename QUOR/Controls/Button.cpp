@@ -117,11 +117,11 @@ CButton::~CButton()
     const bool bAlive = hWnd && ::IsWindow(hWnd);
 
     HBITMAP hBitmap = bAlive ? (HBITMAP)::SendMessageW(hWnd, BM_SETIMAGE, IMAGE_BITMAP, 0) : _hBitmapShown;
-    if (hBitmap && !_bBitmapShared)
-        ::DeleteObject(hBitmap);
+    if (!_bBitmapShared)
+        DeleteControlImage(hBitmap, false);
     HICON hIcon = bAlive ? (HICON)::SendMessageW(hWnd, BM_SETIMAGE, IMAGE_ICON, 0) : _hIconShown;
-    if (hIcon && !_bIconShared)
-        ::DestroyIcon(hIcon);
+    if (!_bIconShared)
+        DeleteControlImage(hIcon, true);
     _hBitmapShown = NULL;
     _hIconShown = NULL;
 
@@ -148,12 +148,7 @@ DWORD CButton::GetStyle() const
     return hWnd ? (DWORD)::GetWindowLongW(hWnd, GWL_STYLE) : 0;
 }
 
-HWND CButton::Show()
-{
-    ::ShowWindow(GetHWnd(), SW_SHOW);
-    CExceptionSlot::RethrowPending();
-    return GetHWnd();
-}
+HWND CButton::Show() { return ShowAndRethrow(); }
 
 void CButton::Repaint()
 {
@@ -336,14 +331,7 @@ LRESULT CButton::SubclassWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
         return 0;
     LRESULT lResult = pfnPrevious ? ::CallWindowProcW(pfnPrevious, hWnd, uMsg, wParam, lParam)
                                   : ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
-    // A destroyed window leaves the map at once, so its handle value cannot bind a later window
-    // to this object.
-    if (uMsg == WM_NCDESTROY) {
-        if (CApp* pApp = CApp::GetInstance()) {
-            if (CWnd* pMapped = pApp->GetWndFromMapHWND(hWnd))
-                pApp->RemoveWndFromMapHWND(pMapped);
-        }
-    }
+    ForgetDestroyedWindow(hWnd, uMsg);
     return lResult;
 }
 
@@ -627,15 +615,13 @@ void CButton::DrawContent(HWND hWnd, CPaintContext* pContext, bool bPushed)
 // Exports
 // ---------------------------------------------------------------------------------------------
 
+using Quor::ButtonFromMap;
 using Quor::CButton;
 using Quor::ExportCall;
 using Quor::ExportCallVoid;
 using Quor::kTraceNone;
 
 namespace {
-
-// The ForHWnd variants find the button through the window map, with the family check.
-CButton* ButtonForHWnd(HWND hWnd) { return Quor::ButtonFromMap(hWnd); }
 
 const DWORD kStyleBase = WS_TABSTOP | BS_CENTER | BS_VCENTER; // 0x10F00
 
@@ -686,7 +672,7 @@ QUOR_API bool CButton_GetChecked(CButton* pButton)
 
 QUOR_API bool CButton_GetCheckedForHWnd(HWND hWnd)
 {
-    CButton* p = ButtonForHWnd(hWnd);
+    CButton* p = ButtonFromMap(hWnd);
     return p ? p->GetChecked() : false;
 }
 
@@ -697,7 +683,7 @@ QUOR_API void CButton_SetChecked(CButton* pButton, BYTE bChecked)
 
 QUOR_API void CButton_SetCheckedForHWnd(HWND hWnd, BYTE bChecked)
 {
-    if (CButton* p = ButtonForHWnd(hWnd))
+    if (CButton* p = ButtonFromMap(hWnd))
         p->SetChecked(bChecked != 0);
 }
 
@@ -731,7 +717,7 @@ QUOR_API COLORREF CButton_GetOwnerdrawBgColor(CButton* pButton)
 
 QUOR_API COLORREF CButton_GetOwnerdrawBgColorForHWnd(HWND hWnd)
 {
-    CButton* p = ButtonForHWnd(hWnd);
+    CButton* p = ButtonFromMap(hWnd);
     return p ? p->GetOwnerdrawBgColor() : CButton::kNoColor;
 }
 
@@ -742,7 +728,7 @@ QUOR_API void CButton_SetOwnerdrawBgColor(CButton* pButton, COLORREF crColor)
 
 QUOR_API bool CButton_SetOwnerdrawBgColorForHWnd(HWND hWnd, COLORREF crColor)
 {
-    CButton* p = ButtonForHWnd(hWnd);
+    CButton* p = ButtonFromMap(hWnd);
     if (!p)
         return false;
     p->SetOwnerdrawBgColor(crColor);

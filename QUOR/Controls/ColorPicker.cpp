@@ -19,12 +19,6 @@ const LONGLONG kMaxCells = 1 << 20;
 // Live pickers holding a use of the window class.
 CWndClassUse g_classUse;
 
-HINSTANCE AppInstance()
-{
-    CApp* pApp = CApp::GetInstance();
-    return pApp ? pApp->GetHInstance() : NULL;
-}
-
 // One solid line through the points, in its own pen.
 void DrawPath(HDC hDC, COLORREF crColor, const POINT* pPoints, int nCount)
 {
@@ -331,12 +325,7 @@ BYTE CColorPicker::SetQuatraticCell(BYTE bSquare)
     return _bSquareCells;
 }
 
-HWND CColorPicker::Show()
-{
-    ::ShowWindow(GetHWnd(), SW_SHOW);
-    CExceptionSlot::RethrowPending();
-    return GetHWnd();
-}
+HWND CColorPicker::Show() { return ShowAndRethrow(); }
 
 int CColorPicker::GetControlId() const { return (int)::GetWindowLongPtrW(GetHWnd(), GWLP_ID); }
 
@@ -446,18 +435,8 @@ QUOR_API CColorPicker* CColorPicker_Construct(HWND hWndParent, UINT uId, int x, 
 
 QUOR_API bool CColorPicker_Destruct(CColorPicker* pPicker)
 {
-    return ExportStatic(__func__, kTraceVerbose, [&]() -> bool {
-        CColorPicker* p = Quor::QueryFamily<CColorPicker>(pPicker);
-        if (!p)
-            return false;
-        bool bHadWindow = p->GetHWnd() != NULL;
-        if (bHadWindow)
-            ::DestroyWindow(p->GetHWnd());
-        QUOR_DESTRUCT(CColorPicker, p);
-        // A hook that threw while the window went away reaches the caller once the object is gone.
-        Quor::CExceptionSlot::RethrowPending();
-        return bHadWindow;
-    });
+    return ExportStatic(__func__, kTraceVerbose,
+                        [&]() { return Quor::DestructWindowObject<CColorPicker>(pPicker, __FILE__, __LINE__); });
 }
 
 QUOR_API bool CColorPicker_CheckType(CColorPicker* pPicker)

@@ -64,9 +64,6 @@ QUOR_API bool CEdit_CheckType(CEdit* pEdit)
 
 QUOR_API HWND CEdit_Show(CEdit* pEdit)
 {
-    return Quor::ExportCall<CEdit>(__func__, kTraceVerbose, pEdit, (HWND)NULL, [&](CEdit* p) {
-        ::ShowWindow(p->GetHWnd(), SW_SHOW);
-        Quor::CExceptionSlot::RethrowPending();
-        return p->GetHWnd();
-    });
+    return Quor::ExportCall<CEdit>(__func__, kTraceVerbose, pEdit, (HWND)NULL,
+                                   [&](CEdit* p) { return p->ShowAndRethrow(); });
 }

@@ -22,12 +22,6 @@ CWndClassUse g_classUse;
 const COLORREF kLightMarkerColor = RGB(192, 182, 182);
 const COLORREF kDarkMarkerColor = RGB(64, 64, 64);
 
-HINSTANCE AppInstance()
-{
-    CApp* pApp = CApp::GetInstance();
-    return pApp ? pApp->GetHInstance() : NULL;
-}
-
 // Paint coordinates computed in 64 bits, kept within the range GDI takes.
 int Coord(LONGLONG v)
 {

@@ -84,7 +84,6 @@ public:
     void DeleteFirst();
     // Removes, unregisters and deletes every action, newest first.
     void DeleteAll();
-    CPixelEditUndoRedoAction* GetAt(LONG n) const { return _actions[(size_t)n]; }
 
 private:
     std::vector<CPixelEditUndoRedoAction*> _actions;

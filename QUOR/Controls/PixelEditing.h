@@ -54,7 +54,6 @@ public:
     void SetPreferredUndoRedoStackSize(LONG lSize) { _lPreferredChainSize = lSize; }
 
     const CPixelEditUndoRedoChain& GetUndoChain() const { return _undo; }
-    const CPixelEditUndoRedoChain& GetRedoChain() const { return _redo; }
 
     // Low-level access used when records are applied. HasPixels: an image with colour and mask
     // bits and a positive size. The readers and writers expect a cell inside the image.

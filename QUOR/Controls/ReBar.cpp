@@ -114,12 +114,7 @@ CReBar::~CReBar()
 
 CToolBar* CReBar::GetFistToolBar() const { return _toolBars.empty() ? NULL : _toolBars.begin()->second; }
 
-HWND CReBar::Show()
-{
-    ::ShowWindow(GetHWnd(), SW_SHOW);
-    CExceptionSlot::RethrowPending();
-    return GetHWnd();
-}
+HWND CReBar::Show() { return ShowAndRethrow(); }
 
 LRESULT CALLBACK CReBar::StaticReBarWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {

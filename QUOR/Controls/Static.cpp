@@ -59,11 +59,11 @@ CStatic::~CStatic()
     const bool bAlive = hWnd && ::IsWindow(hWnd);
 
     HBITMAP hBitmap = bAlive ? (HBITMAP)::SendMessageW(hWnd, STM_SETIMAGE, IMAGE_BITMAP, 0) : _hBitmapShown;
-    if (hBitmap && !_bBitmapShared)
-        ::DeleteObject(hBitmap);
+    if (!_bBitmapShared)
+        DeleteControlImage(hBitmap, false);
     HICON hIcon = bAlive ? (HICON)::SendMessageW(hWnd, STM_SETICON, 0, 0) : _hIconShown;
-    if (hIcon && !_bIconShared)
-        ::DestroyIcon(hIcon);
+    if (!_bIconShared)
+        DeleteControlImage(hIcon, true);
     _hBitmapShown = NULL;
     _hIconShown = NULL;
 
@@ -73,39 +73,32 @@ CStatic::~CStatic()
                              (int)(INT_PTR)GetReleasedHWnd());
 }
 
-bool CStatic::SetBitmap(HBITMAP hBitmap, BYTE bShared)
+bool CStatic::SetImage(HANDLE hImage, BYTE bShared, bool bIcon)
 {
     HWND hWnd = GetHWnd();
     DWORD dwStyle = hWnd ? (DWORD)::GetWindowLongW(hWnd, GWL_STYLE) : 0;
-    if (!(dwStyle & 0xE)) {
-        CConsole::WriteColored(QUOR_COLOR_ERROR, L"CStatic::SetBitmap() failed. Style doesn't support bitmap!\n");
+    if (!(dwStyle & (bIcon ? 0x3 : 0xE))) {
+        CConsole::WriteColored(QUOR_COLOR_ERROR, bIcon ? L"CStatic::SetIcon() failed. Style doesn't support icon!\n"
+                                                       : L"CStatic::SetBitmap() failed. Style doesn't support bitmap!\n");
         return false;
     }
-    HANDLE hOld = (HANDLE)::SendMessageW(hWnd, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)hBitmap);
-    HANDLE hCurrent = (HANDLE)::SendMessageW(hWnd, STM_GETIMAGE, IMAGE_BITMAP, 0);
-    bool bResult = SettleControlImage(hBitmap, hOld, hCurrent, bShared, false, &_bBitmapShared);
-    _hBitmapShown = (HBITMAP)hCurrent;
+    HANDLE hOld = bIcon ? (HANDLE)::SendMessageW(hWnd, STM_SETICON, (WPARAM)hImage, 0)
+                        : (HANDLE)::SendMessageW(hWnd, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)hImage);
+    HANDLE hCurrent = bIcon ? (HANDLE)::SendMessageW(hWnd, STM_GETICON, 0, 0)
+                            : (HANDLE)::SendMessageW(hWnd, STM_GETIMAGE, IMAGE_BITMAP, 0);
+    bool bResult = SettleControlImage(hImage, hOld, hCurrent, bShared, bIcon, bIcon ? &_bIconShared : &_bBitmapShared);
+    if (bIcon)
+        _hIconShown = (HICON)hCurrent;
+    else
+        _hBitmapShown = (HBITMAP)hCurrent;
     ::InvalidateRect(hWnd, NULL, FALSE);
     CExceptionSlot::RethrowPending();
     return bResult;
 }
 
-bool CStatic::SetIcon(HICON hIcon, BYTE bShared)
-{
-    HWND hWnd = GetHWnd();
-    DWORD dwStyle = hWnd ? (DWORD)::GetWindowLongW(hWnd, GWL_STYLE) : 0;
-    if (!(dwStyle & 0x3)) {
-        CConsole::WriteColored(QUOR_COLOR_ERROR, L"CStatic::SetIcon() failed. Style doesn't support icon!\n");
-        return false;
-    }
-    HANDLE hOld = (HANDLE)::SendMessageW(hWnd, STM_SETICON, (WPARAM)hIcon, 0);
-    HANDLE hCurrent = (HANDLE)::SendMessageW(hWnd, STM_GETICON, 0, 0);
-    bool bResult = SettleControlImage(hIcon, hOld, hCurrent, bShared, true, &_bIconShared);
-    _hIconShown = (HICON)hCurrent;
-    ::InvalidateRect(hWnd, NULL, FALSE);
-    CExceptionSlot::RethrowPending();
-    return bResult;
-}
+bool CStatic::SetBitmap(HBITMAP hBitmap, BYTE bShared) { return SetImage(hBitmap, bShared, false); }
+
+bool CStatic::SetIcon(HICON hIcon, BYTE bShared) { return SetImage(hIcon, bShared, true); }
 
 // ---------------------------------------------------------------------------------------------
 // CProgressBar
@@ -189,14 +182,7 @@ QUOR_API CStatic* CStatic_ConstructIcon(HWND hWndParent, HMENU hId, int x, int y
     return QUOR_CONSTRUCT(CStatic, hWndParent, hId, x, y, cx, cy, dwStyle);
 }
 
-QUOR_API bool CStatic_CheckType(CStatic* pStatic)
-{
-    try {
-        return StaticFamily(pStatic) != NULL;
-    } catch (...) {
-        return false;
-    }
-}
+QUOR_API bool CStatic_CheckType(CStatic* pStatic) { return Quor::CheckTypeExport<CStatic>(pStatic); }
 
 QUOR_API bool CStatic_SetBitmap(CStatic* pStatic, HBITMAP hBitmap, BYTE bShared)
 {
@@ -226,7 +212,5 @@ QUOR_API HWND CStatic_Show(CStatic* pStatic)
     CWnd* pWnd = StaticFamily(pStatic);
     if (!pWnd)
         return NULL;
-    ::ShowWindow(pWnd->GetHWnd(), SW_SHOW);
-    Quor::CExceptionSlot::RethrowPending();
-    return pWnd->GetHWnd();
+    return pWnd->ShowAndRethrow();
 }

@@ -23,6 +23,9 @@ public:
     bool SetIcon(HICON hIcon, BYTE bShared);
 
 private:
+    // The common path of SetBitmap and SetIcon.
+    bool SetImage(HANDLE hImage, BYTE bShared, bool bIcon);
+
     bool _bBitmapShared;
     bool _bIconShared;
     // What the control showed after the last change, for a window destroyed before the object.

@@ -49,15 +49,7 @@ CWnd* MappedBarWnd(HWND hWnd)
     return pApp ? pApp->GetWndFromMapHWND(hWnd) : NULL;
 }
 
-void ForgetDestroyedBar(HWND hWnd, UINT uMsg)
-{
-    if (uMsg != WM_NCDESTROY)
-        return;
-    if (CApp* pApp = CApp::GetInstance()) {
-        if (CWnd* pMapped = pApp->GetWndFromMapHWND(hWnd))
-            pApp->RemoveWndFromMapHWND(pMapped);
-    }
-}
+void ForgetDestroyedBar(HWND hWnd, UINT uMsg) { ForgetDestroyedWindow(hWnd, uMsg); }
 
 CToolBar::CToolBar(HWND hWndParent, UINT uId, UINT uBitmapSize, WORD wBitmapCount)
     : _pfnControlProc(NULL), _hImageList(NULL), _hImageListDisabled(NULL), _uId(uId), _uBitmapSize(uBitmapSize),

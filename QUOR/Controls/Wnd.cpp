@@ -109,6 +109,22 @@ const CreationRecord* FindCreation(const CWnd* pWnd)
 
 } // namespace
 
+HINSTANCE AppInstance()
+{
+    CApp* pApp = CApp::GetInstance();
+    return pApp ? pApp->GetHInstance() : NULL;
+}
+
+void ForgetDestroyedWindow(HWND hWnd, UINT uMsg)
+{
+    if (uMsg != WM_NCDESTROY)
+        return;
+    if (CApp* pApp = CApp::GetInstance()) {
+        if (CWnd* pMapped = pApp->GetWndFromMapHWND(hWnd))
+            pApp->RemoveWndFromMapHWND(pMapped);
+    }
+}
+
 UINT GetWindowCreatedMessage()
 {
     static UINT s_uMessage = 0;
@@ -419,6 +435,13 @@ RECT CWnd::GetClientRect() const
     if (GetHWnd() && !::GetClientRect(GetHWnd(), &rc))
         SetRectangle(rc, 0, 0, 0, 0);
     return rc;
+}
+
+HWND CWnd::ShowAndRethrow()
+{
+    ::ShowWindow(GetHWnd(), SW_SHOW);
+    CExceptionSlot::RethrowPending();
+    return GetHWnd();
 }
 
 bool CWnd::AddStyleFlag(DWORD dwFlags)

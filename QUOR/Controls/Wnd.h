@@ -1,6 +1,7 @@
 // Wnd.h - the window base class, its dispatcher and the helpers shared by the window classes.
 #pragma once
 
+#include "QUOR/ExceptionSlot.h"
 #include "QUOR/ExportFrame.h"
 #include "QUOR/Object.h"
 #include "QUOR/QUOR.h"
@@ -8,6 +9,13 @@
 #include <windows.h>
 
 namespace Quor {
+
+// Instance of the application object, NULL without one.
+HINSTANCE AppInstance();
+
+// After WM_NCDESTROY: the window leaves the window map, so its handle value cannot bind a later
+// window to the object it was mapped to. Other messages change nothing.
+void ForgetDestroyedWindow(HWND hWnd, UINT uMsg);
 
 // Number of the registered window message "UWM_WINDOWCREATED", posted to every new library
 // window (not dialogs) right after CreateWindowExW returned its handle.
@@ -140,6 +148,9 @@ public:
     // The GetClientRect rectangle of the window (zeros without a window).
     RECT GetClientRect() const;
 
+    // ShowWindow (SW_SHOW), then a kept exception rethrown; answers the window handle.
+    HWND ShowAndRethrow();
+
     bool AddStyleFlag(DWORD dwFlags);
     bool RemoveStyleFlag(DWORD dwFlags);
 
@@ -220,6 +231,22 @@ private:
 template <> inline bool AcceptsTypeId<CWnd>(LONG nTypeId)
 {
     return nTypeId >= QUOR_TYPEID_WND_FIRST && nTypeId <= QUOR_TYPEID_WND_LAST;
+}
+
+// Destruct export of a window class: destroys the window, then the object (file and line of the
+// caller for the allocation registry). A kept exception reaches the caller once the object is
+// gone. True when the object had a window; false for an object not of T's family.
+template <class T> inline bool DestructWindowObject(const void* pObject, const char* szFile, int nLine)
+{
+    T* p = QueryFamily<T>(pObject);
+    if (!p)
+        return false;
+    const bool bHadWindow = p->GetHWnd() != NULL;
+    if (bHadWindow)
+        ::DestroyWindow(p->GetHWnd());
+    DestructExport<T>(p, szFile, nLine);
+    CExceptionSlot::RethrowPending();
+    return bHadWindow;
 }
 
 } // namespace Quor

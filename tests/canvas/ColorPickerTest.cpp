@@ -260,12 +260,12 @@ TEST_F(ColorPickerTest, IndexColourAndCellCountOperations)
     Events().clear();
     Click(hWnd, 1, 1);
     EXPECT_EQ(Events().size(), 1u) << "only the release";
-    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(CanvasTest::ClientPixel(hWnd, 50, 15), ::GetSysColor(COLOR_BTNFACE)) << "no cells: background only";
     old = CColorPicker_SetCellCount(pPicker, -2, -3);
     EXPECT_EQ(old.cx, 0);
     EXPECT_EQ(CColorPicker_GetColor(pPicker, 0), 0u) << "two negatives make no cells";
     Click(hWnd, 1, 1);
-    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(CanvasTest::ClientPixel(hWnd, 50, 15), ::GetSysColor(COLOR_BTNFACE)) << "no cells: background only";
 
     // A new grid resets the palette and the active index.
     CColorPicker_SetCellCount(pPicker, 4, 4);
@@ -277,7 +277,7 @@ TEST_F(ColorPickerTest, IndexColourAndCellCountOperations)
     Events().clear();
     Click(hWnd, 1, 1);
     EXPECT_EQ(Events().size(), 1u);
-    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(CanvasTest::ClientPixel(hWnd, 1, 1), ::GetSysColor(COLOR_BTNFACE)) << "too small: background only";
     EXPECT_TRUE(CColorPicker_Destruct(pPicker));
 }
 

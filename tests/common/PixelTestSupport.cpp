@@ -36,6 +36,14 @@ COLORREF CPixelCanvas::Pixel(int x, int y) const
     return RGB((dw >> 16) & 0xFF, (dw >> 8) & 0xFF, dw & 0xFF);
 }
 
+DWORD CPixelCanvas::PixelRgb(int x, int y) const
+{
+    const COLORREF cr = Pixel(x, y);
+    if (cr == CLR_INVALID)
+        return CLR_INVALID;
+    return ((DWORD)GetRValue(cr) << 16) | ((DWORD)GetGValue(cr) << 8) | GetBValue(cr);
+}
+
 void CPixelCanvas::Fill(COLORREF crColor)
 {
     RECT rc = {0, 0, _nWidth, _nHeight};

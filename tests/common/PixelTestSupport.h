@@ -16,6 +16,8 @@ public:
     HDC GetHDC() const { return _hDC; }
     // COLORREF of a pixel; CLR_INVALID outside the surface.
     COLORREF Pixel(int x, int y) const;
+    // The same pixel as 0x00RRGGBB (the order of the DIB); CLR_INVALID outside the surface.
+    DWORD PixelRgb(int x, int y) const;
     void Fill(COLORREF crColor);
     int Width() const { return _nWidth; }
     int Height() const { return _nHeight; }

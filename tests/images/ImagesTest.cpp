@@ -2,6 +2,7 @@
 // what the platform's own icon loader makes of them.
 #include "tests/images/ImageData.h"
 
+#include "tests/common/PixelTestSupport.h"
 #include "tests/common/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -134,64 +135,22 @@ TEST(BuiltInImages, GettersHandOutTheirOwnUnchangingArrays)
 // The platform's icon loader reads every file and draws what the bytes say.
 // ---------------------------------------------------------------------------------------------
 
-class Canvas {
-public:
-    explicit Canvas(int n) : _n(n)
-    {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = n;
-        bmi.bmiHeader.biHeight = -n;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
-        _hdc = CreateCompatibleDC(NULL);
-        _hbm = CreateDIBSection(_hdc, &bmi, DIB_RGB_COLORS, (void**)&_pBits, NULL, 0);
-        _hOld = SelectObject(_hdc, _hbm);
-    }
-    ~Canvas()
-    {
-        SelectObject(_hdc, _hOld);
-        DeleteObject(_hbm);
-        DeleteDC(_hdc);
-    }
-    bool IsValid() const { return _hdc && _hbm && _pBits; }
-    void Fill(uint32_t rgb)
-    {
-        GdiFlush();
-        for (int i = 0; i < _n * _n; ++i)
-            _pBits[i] = rgb;
-    }
-    bool Draw(HICON hIcon) { return DrawIconEx(_hdc, 0, 0, hIcon, _n, _n, 0, NULL, DI_NORMAL) != FALSE; }
-    uint32_t At(int x, int y)
-    {
-        GdiFlush();
-        return _pBits[y * _n + x] & 0x00FFFFFFu;
-    }
-
-private:
-    int _n;
-    HDC _hdc = NULL;
-    HBITMAP _hbm = NULL;
-    HGDIOBJ _hOld = NULL;
-    uint32_t* _pBits = nullptr;
-};
-
 // Draws the icon on two grounds and compares every pixel with the decoded picture.
 void ExpectDrawnAs(HICON hIcon, const Picture& pic, const char* szHow)
 {
     SCOPED_TRACE(szHow);
-    Canvas canvas(pic.nSize);
-    ASSERT_TRUE(canvas.IsValid());
+    QuorTest::CPixelCanvas canvas(pic.nSize, pic.nSize);
+    ASSERT_NE(canvas.GetHDC(), (HDC)NULL);
+    ASSERT_NE(canvas.PixelRgb(0, 0), (DWORD)CLR_INVALID) << "no pixels";
     for (uint32_t ground : {0x00FF00FFu, 0x00123456u}) {
-        canvas.Fill(ground);
-        ASSERT_TRUE(canvas.Draw(hIcon));
+        canvas.Fill(RGB((ground >> 16) & 0xFF, (ground >> 8) & 0xFF, ground & 0xFF));
+        ASSERT_TRUE(::DrawIconEx(canvas.GetHDC(), 0, 0, hIcon, pic.nSize, pic.nSize, 0, NULL, DI_NORMAL) != FALSE);
         int nWrong = 0;
         for (int y = 0; y < pic.nSize; ++y)
             for (int x = 0; x < pic.nSize; ++x) {
                 const uint32_t want = pic.At(x, y) == kTransparent ? ground : pic.At(x, y);
-                if (canvas.At(x, y) != want && nWrong++ < 3)
-                    ADD_FAILURE() << "pixel " << x << "," << y << ": 0x" << std::hex << canvas.At(x, y)
+                if (canvas.PixelRgb(x, y) != want && nWrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": 0x" << std::hex << canvas.PixelRgb(x, y)
                                   << " instead of 0x" << want;
             }
         EXPECT_EQ(nWrong, 0);

@@ -11,12 +11,6 @@ using Quor::CPixelEditing;
 
 namespace {
 
-struct Cell {
-    LONG x, y;
-    DWORD color;
-    BYTE mask;
-};
-
 TEST(PixelEditing, GetPixelReadsValueAndMaskAndRefusesOutside)
 {
     CPixelEditing editor;

@@ -7,6 +7,7 @@
 #include "QUOR/ExceptionSlot.h"
 #include "QUOR/GDI/Icon.h"
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/PixelTestSupport.h"
 #include "tests/pixeledit/PixelEditTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -432,52 +433,32 @@ TEST(PixelEditExports, BadObjectsGetNeutralResultsWithoutOutput)
 // Painting into a memory bitmap
 // ---------------------------------------------------------------------------------------------
 
-// A 32-bit top-down bitmap selected into a memory device context; pixels read as 0x00RRGGBB.
+// The editor painted into a memory canvas first filled with 0x123456; pixels read as 0x00RRGGBB.
 class CCanvas {
 public:
-    CCanvas(int cx, int cy) : _cx(cx), _cy(cy)
-    {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = cx;
-        bmi.bmiHeader.biHeight = -cy;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        void* pv = NULL;
-        _hDC = ::CreateCompatibleDC(NULL);
-        _hBitmap = ::CreateDIBSection(_hDC, &bmi, DIB_RGB_COLORS, &pv, NULL, 0);
-        _pBits = static_cast<DWORD*>(pv);
-        _hOld = ::SelectObject(_hDC, _hBitmap);
-        for (int i = 0; i < cx * cy; ++i)
-            _pBits[i] = 0x00123456;
-    }
-    ~CCanvas()
-    {
-        ::SelectObject(_hDC, _hOld);
-        ::DeleteObject(_hBitmap);
-        ::DeleteDC(_hDC);
-    }
-    CCanvas(const CCanvas&) = delete;
-    CCanvas& operator=(const CCanvas&) = delete;
+    CCanvas(int cx, int cy) : _canvas(cx, cy) { _canvas.Fill(RGB(0x12, 0x34, 0x56)); }
 
     void Paint(CPixelEdit* pEdit)
     {
         PAINTSTRUCT ps = {};
-        ps.hdc = _hDC;
-        RECT rcWindow = {0, 0, _cx, _cy};
+        ps.hdc = _canvas.GetHDC();
+        RECT rcWindow = {0, 0, _canvas.Width(), _canvas.Height()};
         Quor::CPaintContext context(&ps, rcWindow);
         EXPECT_EQ(pEdit->OnPaint(&context), 0);
         ::GdiFlush();
     }
-    DWORD At(int x, int y) const { return _pBits[y * _cx + x] & 0x00FFFFFF; }
-    std::vector<DWORD> All() const { return std::vector<DWORD>(_pBits, _pBits + _cx * _cy); }
+    DWORD At(int x, int y) const { return _canvas.PixelRgb(x, y); }
+    std::vector<DWORD> All() const
+    {
+        std::vector<DWORD> pixels;
+        for (int y = 0; y < _canvas.Height(); ++y)
+            for (int x = 0; x < _canvas.Width(); ++x)
+                pixels.push_back(At(x, y));
+        return pixels;
+    }
 
 private:
-    int _cx, _cy;
-    HDC _hDC;
-    HBITMAP _hBitmap;
-    HGDIOBJ _hOld;
-    DWORD* _pBits;
+    QuorTest::CPixelCanvas _canvas;
 };
 
 const DWORD kBlack = 0x000000, kWhite = 0xFFFFFF;
