@@ -1,7 +1,7 @@
 // Paste from a device-dependent palette bitmap, whose rows are 2-byte aligned where the pixel
 // bytes read from it are 4-byte aligned.
 #include "QUOR/Controls/PixelEditing.h"
-#include "tests/common/CaptureSinks.h"
+#include "tests/common/PixelTestSupport.h"
 #include "tests/pixeledit/PixelEditTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +29,7 @@ HBITMAP CreateDeviceSource()
 // The source's colours as GDI shows them, 0x00RRGGBB, top row first.
 std::vector<DWORD> VisibleColours(HBITMAP hSource)
 {
-    BITMAPINFO bmi;
-    ZeroMemory(&bmi, sizeof(bmi));
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = kWidth;
-    bmi.bmiHeader.biHeight = -kHeight;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bmi = QuorTest::TopDownInfo32(kWidth, kHeight);
     std::vector<DWORD> colours((size_t)kWidth * kHeight, 0);
     HDC hScreen = ::GetDC(NULL);
     const int nRows = ::GetDIBits(hScreen, hSource, 0, kHeight, colours.data(), &bmi, DIB_RGB_COLORS);
