@@ -17,9 +17,6 @@ namespace Quor {
 
 namespace {
 
-// Largest work buffer FormatV grows to; a formatter failing beyond it keeps what it wrote.
-const int kMaxFormatCapacity = 1 << 22;
-
 // Result of CompareStringW as -1, 0 or 1.
 int CompareResult(int res)
 {

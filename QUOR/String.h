@@ -79,6 +79,9 @@ public:
     bool operator==(const wchar_t* wszText) const { return CompareWith(wszText) == 0; }
 
     // Formatting; each replaces the whole text. A NULL format or pattern leaves the text unchanged.
+    // Format grows its work buffer up to kMaxFormatCapacity units: a longer result is cut to fit
+    // it, and a format the formatter refuses keeps what was written before the refusal.
+    static constexpr int kMaxFormatCapacity = 1 << 22;
     void Format(const wchar_t* wszFormat, ...);
     void FormatV(const wchar_t* wszFormat, va_list args);
     // FormatMessageW with FORMAT_MESSAGE_FROM_STRING; throws std::bad_alloc when it fails.

@@ -430,6 +430,10 @@ QUOR_API const wchar_t* CString_Value(ConvenientWString* pString)
 
 QUOR_API int CString_WcsNCpy(wchar_t* wszDst, size_t nDstSize, const wchar_t* wszSrc, size_t nMaxCount)
 {
+    // A count of 0 copies nothing and the runtime answers 0; only a destination it may touch is
+    // handed to it.
+    if (nMaxCount == 0)
+        return wszDst && nDstSize != 0 ? wcsncpy_s(wszDst, nDstSize, wszSrc, 0) : 0;
     // The runtime's results for invalid arguments, without its invalid-parameter handler (which may
     // end the process).
     if (!wszDst || nDstSize == 0)

@@ -375,8 +375,11 @@ LRESULT CPixelEdit::PixelEditWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
         OnPaint(&context);
         return 0;
     }
-    default:
-        return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    default: {
+        const LRESULT lResult = ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+        ForgetDestroyedWindow(hWnd, uMsg);
+        return lResult;
+    }
     }
 }
 

@@ -52,7 +52,8 @@ public:
     // image.
     bool HitTest(int x, int y, LONG* plColumn, LONG* plRow) const;
 
-    // The editor's own procedure: consults no hook and bypasses CWnd::WindowProc.
+    // The editor's own procedure: consults no hook and bypasses CWnd::WindowProc. The window
+    // leaves the window map at WM_NCDESTROY.
     LRESULT PixelEditWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK StaticPixelEditWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 

@@ -78,8 +78,13 @@ bool CPixelEditUndoRedoAction::Apply(CPixelEditing* pEditor, const IMAGMANIPULAT
 
     if (!pEditor->HasPixels() || !pEditor->IsInside(record.lColumnOrIndex, record.lRow))
         return false;
+    // A colour beyond the current image's depth cannot be written: then neither is the mask, so
+    // no cell is left with half of a change made for another image.
+    const bool bColorChanges = record.dwNewValue != record.dwOldValue;
+    if (bColorChanges && !pEditor->FitsDepth(dwValue))
+        return false;
     bool bWritten = false;
-    if (record.dwNewValue != record.dwOldValue && pEditor->FitsDepth(dwValue)) {
+    if (bColorChanges) {
         pEditor->WriteColor(record.lColumnOrIndex, record.lRow, dwValue);
         bWritten = true;
     }

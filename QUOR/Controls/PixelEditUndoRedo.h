@@ -46,8 +46,9 @@ public:
                               BYTE bNewMask);
 
     // Write the new (Redo) or the old (Undo) values of one record into the editor's current
-    // image; true when something was written. A record that does not fit the current image
-    // (no image, cell or index outside it, a value beyond its depth) writes nothing.
+    // image; true when something was written. A record is written whole or not at all: one that
+    // does not fit the current image (no image, cell or index outside it, a colour to write
+    // beyond its depth) writes nothing, not even its mask.
     static bool RedoManipulation(CPixelEditing* pEditor, const IMAGMANIPULATION& record);
     static bool UndoManipulation(CPixelEditing* pEditor, const IMAGMANIPULATION& record);
 

@@ -40,6 +40,59 @@ void FillImageHeader(BITMAPINFOHEADER& h, int nWidth, int nHeight, WORD wBitCoun
     h.biClrImportant = (DWORD)nColorCount;
 }
 
+// The refusal message for an image of this size and colour count, NULL when it is accepted.
+const wchar_t* SizeRefusal(LONG lWidth, LONG lHeight, int nColorCount)
+{
+    if (lWidth >= 256)
+        return L"CIcon::InsertImage: The ICONIMAGE is too large, Max. width is 255.\r\n";
+    if (lHeight >= 256)
+        return L"CIcon::InsertImage: The ICONIMAGE is too large, Max. height is 255.\r\n";
+    if (!IsValidColorCount(nColorCount))
+        return L"CIcon::InsertImage: Number of colors must be 0, 16 or 256.\r\n";
+    if (lWidth < 1)
+        return L"CIcon::InsertImage: The ICONIMAGE is too small, Min. width is 1.\r\n";
+    if (lHeight < 1)
+        return L"CIcon::InsertImage: The ICONIMAGE is too small, Min. height is 1.\r\n";
+    return NULL;
+}
+
+// Whether p is a GlobalAlloc block of at least cb bytes (GlobalSize answers 0 for anything else).
+bool IsBlockOfSize(const void* p, ULONGLONG cb)
+{
+    const SIZE_T cbBlock = ::GlobalSize((HGLOBAL)p);
+    return cbBlock != 0 && cbBlock != (SIZE_T)-1 && cbBlock >= cb;
+}
+
+// Whether the record and each of its buffers hold what the header needs; the icon frees them
+// as blocks of that size.
+bool HasBlocksForHeader(const ICONIMAGE* pImage)
+{
+    const BITMAPINFOHEADER& h = pImage->iiHeader;
+    const ULONGLONG ullRows = (ULONGLONG)h.biHeight;
+    const int nPalette = CIcon::GetPaletteEntryCount(h.biBitCount);
+    return IsBlockOfSize(pImage, sizeof(ICONIMAGE)) &&
+           IsBlockOfSize(pImage->iiXOR, CIcon::GetXORStride(h.biWidth, h.biPlanes, h.biBitCount) * ullRows) &&
+           IsBlockOfSize(pImage->iiAND, CIcon::GetANDStride(h.biWidth) * ullRows) &&
+           (pImage->iiColors ? IsBlockOfSize(pImage->iiColors, 4ull * (ULONGLONG)nPalette) : nPalette == 0);
+}
+
+// The refusal message for an image handed to InsertImage, NULL when it is accepted.
+const wchar_t* ImageRefusal(const ICONIMAGE* pImage, int nColorCount)
+{
+    if (!pImage)
+        return L"CIcon::InsertImage: Pointer to ICONIMAGE must not be NULL.\r\n";
+    const BITMAPINFOHEADER& h = pImage->iiHeader;
+    if (const wchar_t* wszRefusal = SizeRefusal(h.biWidth, h.biHeight, nColorCount))
+        return wszRefusal;
+    if (h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 32)
+        return L"CIcon::InsertImage: The ICONIMAGE's bits per pixel must be 4, 8 or 32.\r\n";
+    if (!pImage->iiXOR || !pImage->iiAND || (h.biBitCount != 32 && !pImage->iiColors))
+        return L"CIcon::InsertImage: The ICONIMAGE has no palette, color bits or mask.\r\n";
+    if (!HasBlocksForHeader(pImage))
+        return L"CIcon::InsertImage: The ICONIMAGE or its buffers are smaller than its header needs.\r\n";
+    return NULL;
+}
+
 void FillEntry(ICONIMAGEDIRENTRY& e, int nWidth, int nHeight, int nColorCount)
 {
     WORD wBitCount = BitCountFromColorCount(nColorCount);
@@ -266,25 +319,8 @@ int CIcon::GetImageColorCount(int nIndex) const
 
 int CIcon::InsertImage(int nPosition, int nColorCount, ICONIMAGE* pImage)
 {
-    const wchar_t* wszRefusal = NULL;
-    if (!pImage)
-        wszRefusal = L"CIcon::InsertImage: Pointer to ICONIMAGE must not be NULL.\r\n";
-    else if (pImage->iiHeader.biWidth >= 256)
-        wszRefusal = L"CIcon::InsertImage: The ICONIMAGE is too large, Max. width is 255.\r\n";
-    else if (pImage->iiHeader.biHeight >= 256)
-        wszRefusal = L"CIcon::InsertImage: The ICONIMAGE is too large, Max. height is 255.\r\n";
-    else if (!IsValidColorCount(nColorCount))
-        wszRefusal = L"CIcon::InsertImage: Number of colors must be 0, 16 or 256.\r\n";
-    else if (pImage->iiHeader.biWidth < 1)
-        wszRefusal = L"CIcon::InsertImage: The ICONIMAGE is too small, Min. width is 1.\r\n";
-    else if (pImage->iiHeader.biHeight < 1)
-        wszRefusal = L"CIcon::InsertImage: The ICONIMAGE is too small, Min. height is 1.\r\n";
-    else if (pImage->iiHeader.biBitCount != 4 && pImage->iiHeader.biBitCount != 8 &&
-             pImage->iiHeader.biBitCount != 32)
-        wszRefusal = L"CIcon::InsertImage: The ICONIMAGE's bits per pixel must be 4, 8 or 32.\r\n";
-    else if (!pImage->iiXOR || !pImage->iiAND || (pImage->iiHeader.biBitCount != 32 && !pImage->iiColors))
-        wszRefusal = L"CIcon::InsertImage: The ICONIMAGE has no palette, color bits or mask.\r\n";
-    else if (_dir.idCount >= 0xFFFF)
+    const wchar_t* wszRefusal = ImageRefusal(pImage, nColorCount);
+    if (!wszRefusal && _dir.idCount >= 0xFFFF)
         wszRefusal = L"CIcon::InsertImage: Insufficient memory.\r\n";
     if (wszRefusal) {
         CConsole::WriteColored(QUOR_COLOR_WARNING, wszRefusal);
@@ -330,6 +366,11 @@ int CIcon::InsertImage(int nPosition, int nColorCount, ICONIMAGE* pImage)
 
 int CIcon::InsertSampleImage(int nPosition, int nColorCount, int nWidth, int nHeight)
 {
+    // Refused before anything is built: a huge size would be allocated and drawn first.
+    if (const wchar_t* wszRefusal = SizeRefusal(nWidth, nHeight, nColorCount)) {
+        CConsole::WriteColored(QUOR_COLOR_WARNING, wszRefusal);
+        return -1;
+    }
     ICONIMAGE* pImage = static_cast<ICONIMAGE*>(QUOR_ICON_ALLOC(sizeof(ICONIMAGE)));
     if (!pImage)
         return -1;

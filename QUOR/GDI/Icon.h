@@ -42,10 +42,11 @@ public:
     int GetImageColorCount(int nIndex) const;
 
     // Image list. The icon takes ownership of an inserted image (record and buffers must be
-    // registered GlobalAlloc blocks, see AllocBlock). Results: the index used, -1 on refusal
-    // (a refused image stays with the caller).
+    // registered GlobalAlloc blocks, see AllocBlock; blocks smaller than the header needs are
+    // refused). Results: the index used, -1 on refusal (a refused image stays with the caller).
     int InsertImage(int nPosition, int nColorCount, ICONIMAGE* pImage);
     // New sample image of the given colour count and size, inserted; -1 with the icon unchanged.
+    // A size or colour count InsertImage refuses is refused before the image is built.
     int InsertSampleImage(int nPosition, int nColorCount, int nWidth, int nHeight);
     int RemoveImage(int nIndex);
     int SwapImage(int nA, int nB);

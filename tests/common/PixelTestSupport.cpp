@@ -2,8 +2,7 @@
 
 namespace QuorTest {
 
-CPixelCanvas::CPixelCanvas(int nWidth, int nHeight)
-    : _nWidth(nWidth), _nHeight(nHeight), _hDC(NULL), _hBitmap(NULL), _hOld(NULL), _pBits(NULL)
+BITMAPINFO TopDownInfo32(int nWidth, int nHeight)
 {
     BITMAPINFO bmi;
     ZeroMemory(&bmi, sizeof(bmi));
@@ -13,6 +12,13 @@ CPixelCanvas::CPixelCanvas(int nWidth, int nHeight)
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
+    return bmi;
+}
+
+CPixelCanvas::CPixelCanvas(int nWidth, int nHeight)
+    : _nWidth(nWidth), _nHeight(nHeight), _hDC(NULL), _hBitmap(NULL), _hOld(NULL), _pBits(NULL)
+{
+    BITMAPINFO bmi = TopDownInfo32(nWidth, nHeight);
     void* pBits = NULL;
     _hDC = ::CreateCompatibleDC(NULL);
     _hBitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);

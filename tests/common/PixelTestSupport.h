@@ -5,6 +5,9 @@
 
 namespace QuorTest {
 
+// The header of a 32-bit top-down DIB of the given size (no colour table).
+BITMAPINFO TopDownInfo32(int nWidth, int nHeight);
+
 // A memory device context over a 32-bit top-down DIB section of the given size; the pixels are
 // read directly.
 class CPixelCanvas {

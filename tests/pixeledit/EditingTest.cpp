@@ -273,6 +273,32 @@ TEST(PixelEditing, RecordsOfAnotherImageNeverWriteOutsideTheCurrentOne)
     EXPECT_EQ(small.Snapshot(), before);
 }
 
+TEST(PixelEditing, RecordThatDoesNotFitIsAppliedWholeOrNotAtAll)
+{
+    // A red pixel made transparent on a true-colour image, taken back there.
+    CTestImage trueColor(32, 4, 4);
+    CPixelEditing editor;
+    editor.SetIconImage(trueColor.Get());
+    ASSERT_TRUE(editor.SetPixel(1, 1, 0x00FF0000, 1, 0));
+    ASSERT_TRUE(editor.Undo());
+
+    // On an 8-bit image its colour has no index: the mask stays as well.
+    CTestImage palette(8, 4, 4);
+    palette.SetColor(1, 1, 7);
+    const std::vector<BYTE> before = palette.Snapshot();
+    editor.SetIconImage(palette.Get());
+    EXPECT_FALSE(editor.Redo());
+    EXPECT_EQ(palette.Snapshot(), before);
+    EXPECT_EQ(palette.Mask(1, 1), 0);
+
+    // Its old values fit: colour and mask are both written.
+    palette.SetMask(1, 1, 1);
+    EXPECT_TRUE(editor.Undo());
+    EXPECT_EQ(palette.Color(1, 1), 0u);
+    EXPECT_EQ(palette.Mask(1, 1), 0);
+    editor.SetIconImage(NULL);
+}
+
 // 3 x 3: centre and corners A, edges B.
 TEST(PixelEditing, FillReachesDiagonalNeighboursInQueueOrder)
 {

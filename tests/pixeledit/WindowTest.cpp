@@ -311,6 +311,56 @@ TEST_F(PixelEditWindow, WindowOutlivingItsObjectGetsTheDefaultProcedure)
     EXPECT_FALSE(ClassExists());
 }
 
+TEST_F(PixelEditWindow, DestroyedWindowLeavesTheWindowMap)
+{
+    Quor::CApp* pApp = Quor::CApp::GetInstance();
+    const size_t nMapped = pApp->GetWndMapCount();
+    ASSERT_EQ(pApp->GetWndFromMapHWND(hEdit), (Quor::CWnd*)pEdit);
+    ::DestroyWindow(hEdit);
+    EXPECT_EQ(pApp->GetWndFromMapHWND(hEdit), (Quor::CWnd*)NULL);
+    EXPECT_EQ(pApp->GetWndMapCount(), nMapped - 1);
+    // The object outlives its window and is destructed as usual.
+    EXPECT_TRUE(CWnd_Destruct(pEdit));
+    pEdit = NULL;
+    EXPECT_EQ(pApp->GetWndMapCount(), nMapped - 1);
+}
+
+// Any painter shows a colour by its low 24 bits: GDI reads a set top byte as a palette index.
+TEST_F(PixelEditWindow, PaintedCellsShowTheLowTwentyFourBitsOfTheirColour)
+{
+    ::ShowWindow(parent.GetHWnd(), SW_SHOWNOACTIVATE);
+    struct Case {
+        const char* szName;
+        WORD wBits;
+        DWORD dwStored; // pixel value (32 bits) or palette entry, stored order
+    } cases[] = {
+        {"32-bit red, alpha FF", 32, 0xFFFF0000},
+        {"32-bit teal, alpha 01", 32, 0x01008080},
+        {"palette green, top byte 01", 4, 0x0100FF00},
+        {"palette blue, top byte FF", 8, 0xFF0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CTestImage image(c.wBits, 3, 2);
+        for (LONG y = 0; y < 2; ++y)
+            for (LONG x = 0; x < 3; ++x)
+                image.SetColor(x, y, c.wBits == 32 ? c.dwStored : 1);
+        if (c.wBits != 32)
+            image.Palette(1) = c.dwStored;
+        CPixelEdit_SetIconImage(pEdit, image.Get());
+        ::InvalidateRect(hEdit, NULL, TRUE);
+        ::UpdateWindow(hEdit);
+        const COLORREF crExpected = Quor::CIcon::SwapRedBlue(c.dwStored) & 0x00FFFFFF;
+        HDC hDC = ::GetDC(hEdit);
+        // Zoom 4, margins 2: the middle of cell (j, i) is at 2 + 5 j + 2, 2 + 5 i + 2.
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_EQ(::GetPixel(hDC, 4 + 5 * j, 4 + 5 * i), crExpected) << "cell " << j << "," << i;
+        ::ReleaseDC(hEdit, hDC);
+    }
+    CPixelEdit_SetIconImage(pEdit, NULL);
+}
+
 TEST_F(PixelEditWindow, SelectionSettersReportChanges)
 {
     CTestImage image(4, 8, 8);

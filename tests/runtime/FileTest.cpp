@@ -18,20 +18,33 @@ namespace {
 
 typedef std::vector<std::wstring> Lines;
 
-// Every line the reader gives for the file, each block freed as the caller must.
-Lines ReadAll(const std::wstring& strPath, unsigned nBuffer)
+// The text of a line the reader gave; its block is freed as the caller must.
+std::wstring TakeLine(wchar_t* p)
+{
+    std::wstring str(p);
+    GlobalFree(p);
+    Quor::CAllocationRegistry::UnregisterGlobalFree(p, __FILE__, __LINE__);
+    return str;
+}
+
+// Every further line the reader gives for the open file.
+Lines ReadRest(WTextFile& file, HANDLE h)
 {
     Lines lines;
-    WTextFile file(nBuffer);
-    HANDLE h = file.Open(strPath.c_str());
     while (wchar_t* p = file.ReadLine(h)) {
-        lines.push_back(p);
-        GlobalFree(p);
-        Quor::CAllocationRegistry::UnregisterGlobalFree(p, __FILE__, __LINE__);
+        lines.push_back(TakeLine(p));
         if (lines.size() > 100000)
             break;
     }
     return lines;
+}
+
+// Every line the reader gives for the file.
+Lines ReadAll(const std::wstring& strPath, unsigned nBuffer)
+{
+    WTextFile file(nBuffer);
+    HANDLE h = file.Open(strPath.c_str());
+    return ReadRest(file, h);
 }
 
 Lines ReadUnits(TempDir& dir, const std::wstring& strUnits, unsigned nBuffer)
@@ -150,6 +163,54 @@ TEST_F(FileTest, OddLastByteIsDropped)
     std::wstring strPath = dir.File(L"odd.txt");
     QuorTest::WriteFileBytes(strPath, RuntimeTest::Utf16Bytes(L"ab\r\ncd") + "e");
     EXPECT_EQ((Lines{L"ab", L"cd"}), ReadAll(strPath, 32));
+}
+
+// A read that returns no bytes while the size says some remain (the handle was moved to the end
+// of the file) ends the text: the buffered rest comes back, then NULL, within a time bound.
+TEST_F(FileTest, ReadReturningNoBytesEndsTheText)
+{
+    struct Reading {
+        WTextFile* pFile;
+        HANDLE hFile;
+        Lines lines;
+        static DWORD WINAPI Run(void* pv)
+        {
+            Reading* p = static_cast<Reading*>(pv);
+            p->lines = ReadRest(*p->pFile, p->hFile);
+            return 0;
+        }
+    };
+    struct Case {
+        const char* szName;
+        size_t nLinesBefore; // lines read before the handle is moved to the end
+        Lines expected;      // what follows
+    } cases[] = {
+        {"nothing read yet", 0, {}},
+        // 32 units buffered: "abc", its line end and 27 of the x.
+        {"part of the file buffered", 1, {std::wstring(27, L'x')}},
+    };
+    const std::wstring strPath = dir.File(L"text.txt");
+    QuorTest::WriteFileBytes(strPath, RuntimeTest::Utf16Bytes(L"abc\r\n" + std::wstring(100, L'x')));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        WTextFile file(32);
+        Reading reading = {&file, file.Open(strPath.c_str()), {}};
+        ASSERT_NE(reading.hFile, INVALID_HANDLE_VALUE);
+        for (size_t i = 0; i < c.nLinesBefore; ++i) {
+            wchar_t* wsz = file.ReadLine(reading.hFile);
+            ASSERT_NE(wsz, (wchar_t*)NULL);
+            TakeLine(wsz);
+        }
+        ASSERT_NE(SetFilePointer(reading.hFile, 0, NULL, FILE_END), INVALID_SET_FILE_POINTER);
+        HANDLE hThread = CreateThread(NULL, 0, Reading::Run, &reading, 0, NULL);
+        ASSERT_NE(hThread, (HANDLE)NULL);
+        const bool bEnded = WaitForSingleObject(hThread, 10000) == WAIT_OBJECT_0;
+        if (!bEnded)
+            TerminateThread(hThread, 1);
+        CloseHandle(hThread);
+        ASSERT_TRUE(bEnded) << "the reader did not end";
+        EXPECT_EQ(c.expected, reading.lines);
+    }
 }
 
 TEST_F(FileTest, MissingFileGivesInvalidHandleAndNoLines)

@@ -27,12 +27,12 @@ std::wstring TakeCo(wchar_t* p)
     return s;
 }
 
-std::wstring CopyProgramTo(const std::wstring& strDir)
+std::wstring CopyProgramTo(const std::wstring& strDir, const std::wstring& strCopyName)
 {
     wchar_t wszSelf[MAX_PATH * 2] = {};
     GetModuleFileNameW(NULL, wszSelf, MAX_PATH * 2);
     std::wstring strSelf(wszSelf);
-    std::wstring strName = strSelf.substr(strSelf.find_last_of(L"\\/") + 1);
+    std::wstring strName = strCopyName.empty() ? strSelf.substr(strSelf.find_last_of(L"\\/") + 1) : strCopyName;
     std::wstring strFrom = QuorTest::ModuleFolder();
     const wchar_t* files[] = {L"QUOR.dll", L"libgcc_s_dw2-1.dll", L"libstdc++-6.dll", L"libwinpthread-1.dll"};
     for (const wchar_t* f : files)

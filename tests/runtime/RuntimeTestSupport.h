@@ -15,7 +15,8 @@ std::string Utf16Bytes(const std::wstring& str);
 std::wstring TakeCo(wchar_t* p);
 
 // Copies this test program, QUOR.dll and the runtime DLLs into the directory; the program's path.
-std::wstring CopyProgramTo(const std::wstring& strDir);
+// The copy keeps the program's file name unless another is given.
+std::wstring CopyProgramTo(const std::wstring& strDir, const std::wstring& strName = std::wstring());
 
 // Runs the program with one disabled child test (--gtest_also_run_disabled_tests) and the given
 // variables set in its environment (an empty value removes the variable). The child's exit code,

@@ -122,12 +122,41 @@ TEST_F(ThemesTest, TheSystemThemeLibraryIsBoundFromTheSystemDirectory)
     EXPECT_TRUE(CThemes_Themed());
 }
 
+// Wine prefers its built-in theme library to a file found by name. For its lifetime, a program
+// of the given file name loads a native one first (what WINEDLLOVERRIDES=uxtheme=n,b asks of a
+// program started from a shell; a child started from here gets Wine's variables from the shell
+// that started this process, not from its environment block).
+class CNativeThemeLibraryFirst {
+public:
+    explicit CNativeThemeLibraryFirst(const std::wstring& strProgramName)
+        : _strKey(L"Software\\Wine\\AppDefaults\\" + strProgramName)
+    {
+        HKEY hKey = NULL;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, (_strKey + L"\\DllOverrides").c_str(), 0, NULL, 0, KEY_SET_VALUE,
+                            NULL, &hKey, NULL) != ERROR_SUCCESS)
+            return;
+        const wchar_t wszOrder[] = L"native,builtin";
+        _bSet = RegSetValueExW(hKey, L"uxtheme", 0, REG_SZ, (const BYTE*)wszOrder, sizeof(wszOrder)) == ERROR_SUCCESS;
+        RegCloseKey(hKey);
+    }
+    ~CNativeThemeLibraryFirst() { RegDeleteTreeW(HKEY_CURRENT_USER, _strKey.c_str()); }
+    bool IsSet() const { return _bSet; }
+
+private:
+    std::wstring _strKey;
+    bool _bSet = false;
+};
+
 // A file named like the theme library beside the program is never what gets loaded.
 TEST_F(ThemesTest, ALibraryBesideTheProgramIsNotLoaded)
 {
     QuorTest::TempDir dir;
-    std::wstring strProgram = RuntimeTest::CopyProgramTo(dir.Path());
+    const std::wstring strChildName = L"quor_themes_child.exe";
+    std::wstring strProgram = RuntimeTest::CopyProgramTo(dir.Path(), strChildName);
     ASSERT_FALSE(strProgram.empty());
+    // A load by bare name would pick the stand-in.
+    CNativeThemeLibraryFirst nativeFirst(strChildName);
+    ASSERT_TRUE(nativeFirst.IsSet());
     // The stand-in: a copy of this program, which exports OpenThemeData and CloseThemeData.
     ASSERT_TRUE(CopyFileW(OwnPath().c_str(), dir.File(L"UXTHEME.DLL").c_str(), FALSE));
     EXPECT_EQ(0, RuntimeTest::RunChild(strProgram, "ThemesChild.DISABLED_SystemLibrary",

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
+#include <climits>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -192,6 +193,19 @@ TEST(ConvenientWString, FormatGrowsPastTheFirstBuffer)
     s = L"kept";
     s.Format(NULL);
     EXPECT_EQ(L"kept", Str(s));
+}
+
+TEST(ConvenientWString, FormatGrowthEndsForRefusedAndOverlongResults)
+{
+    ConvenientWString s(L"old");
+    // The formatter writes "ab" and refuses a field of INT_MAX units at any buffer size.
+    s.Format(L"ab%*dcd", INT_MAX, 1);
+    EXPECT_EQ(L"ab", Str(s));
+    // A field wider than the largest work buffer is cut at that buffer.
+    const int nWidth = ConvenientWString::kMaxFormatCapacity + 1000;
+    s.Format(L"%*d", nWidth, 7);
+    ASSERT_EQ(ConvenientWString::kMaxFormatCapacity - 1, s.GetLength());
+    EXPECT_EQ(std::wstring((size_t)s.GetLength(), L' '), Str(s));
 }
 
 TEST(ConvenientWString, FormatMessage)

@@ -197,6 +197,32 @@ TEST_F(TextFunctions, WcsNCpy)
     EXPECT_EQ(EINVAL, CString_WcsNCpy(wszDst, 0, L"a", 1));
 }
 
+// A count of 0 copies nothing: the answer and the destination are the runtime's own.
+TEST_F(TextFunctions, WcsNCpyWithCountZeroAnswersAsTheRuntime)
+{
+    struct Case {
+        const char* szName;
+        bool bDst;
+        size_t nSize;
+        const wchar_t* wszSrc;
+    } cases[] = {
+        {"text", true, 8, L"hello"},
+        {"NULL source", true, 8, NULL},
+        {"NULL destination of size 0", false, 0, L"a"},
+        {"destination of size 0", true, 0, L"a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        wchar_t wszOurs[8], wszRuntime[8];
+        wmemset(wszOurs, L'#', 8);
+        wmemset(wszRuntime, L'#', 8);
+        const errno_t nRuntime = wcsncpy_s(c.bDst ? wszRuntime : NULL, c.nSize, c.wszSrc, 0);
+        EXPECT_EQ(0, nRuntime);
+        EXPECT_EQ(nRuntime, CString_WcsNCpy(c.bDst ? wszOurs : NULL, c.nSize, c.wszSrc, 0));
+        EXPECT_EQ(0, wmemcmp(wszOurs, wszRuntime, 8));
+    }
+}
+
 TEST_F(TextFunctions, StaticFunctionsOfTheStringClassAreUnregistered)
 {
     ExpectPlainGlobalText(ConvenientWString::Copy(L"abc"), L"abc");
