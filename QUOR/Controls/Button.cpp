@@ -55,17 +55,15 @@ void DeleteControlImage(HANDLE hImage, bool bIcon)
 
 bool SettleControlImage(HANDLE hNew, HANDLE hOld, HANDLE hCurrent, BYTE bShared, bool bIcon, bool* pbShared)
 {
-    const bool bNewShared = bShared == 1;
     // The image given back is gone from the control; an image it still shows stays.
     if (hOld && hOld != hNew && hOld != hCurrent && !*pbShared)
         DeleteControlImage(hOld, bIcon);
-    // An owned image the control did not take has no other owner.
-    if (hNew && hCurrent != hNew && !bNewShared)
-        DeleteControlImage(hNew, bIcon);
-    // The flag describes the image the control shows: it changes only when the new one is shown.
-    if (hCurrent == hNew)
-        *pbShared = bNewShared;
-    return hCurrent == hNew;
+    // A new image the control did not take stays with the caller, shared or not. The flag
+    // describes the image the control shows: it changes only when the new one is shown.
+    const bool bTaken = hCurrent == hNew;
+    if (bTaken)
+        *pbShared = bShared == 1;
+    return bTaken;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -245,6 +243,7 @@ bool CButton::SetOwnerdrawFocusPenStyle(int nStyle)
     case PS_DOT:
     case PS_DASHDOT:
     case PS_DASHDOTDOT:
+    case PS_INSIDEFRAME:
     case 8:
         _nFocusPenStyle = nStyle;
         return true;

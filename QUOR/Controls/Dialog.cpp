@@ -200,13 +200,7 @@ BOOL CDialog::DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         return FALSE;
     }
     case WM_KEYDOWN: return OnKeyDown(hWnd, wParam, lParam) != 0 ? TRUE : FALSE;
-    case WM_ERASEBKGND: {
-        RECT rc = {0, 0, 0, 0};
-        ::GetClientRect(hWnd, &rc);
-        if (_hbrBackground)
-            ::FillRect((HDC)wParam, &rc, _hbrBackground);
-        return TRUE;
-    }
+    case WM_ERASEBKGND: return (BOOL)EraseWithBrush(hWnd, (HDC)wParam, _hbrBackground);
     case WM_ACTIVATEAPP: Trace(L"CDialog::DialogProc: WM_ACTIVATEAPP invoked\n"); return FALSE;
     case WM_SETFONT: Trace(L"CDialog::DialogProc: WM_SETFONT invoked\n"); return FALSE;
     case WM_NCLBUTTONDOWN: Trace(L"CDialog::DialogProc: WM_NCLBUTTONDOWN invoked\n"); return FALSE;

@@ -161,7 +161,10 @@ HWND CMainFrame::Show(const wchar_t* wszClassName, const wchar_t* wszTitle, int 
         wc.hIcon = ::LoadIconW(NULL, IDI_APPLICATION);
         wc.hIconSm = ::LoadIconW(NULL, IDI_APPLICATION);
         wc.hCursor = ::LoadCursorW(NULL, IDC_ARROW);
-        wc.hbrBackground = _hbrBackground ? _hbrBackground : ::GetSysColorBrush(COLOR_APPWORKSPACE);
+        // No class brush: the system deletes a class brush when the class goes, and a class can
+        // outlive the frame that registered it (taken over by the next one). Each frame erases
+        // with its own brush (OnEraseBackground).
+        wc.hbrBackground = NULL;
         wc.lpszClassName = wszClassName;
         wc.lpfnWndProc = StaticMainFrameWindowProc;
         bool bRegistered = false;
@@ -301,9 +304,15 @@ LRESULT CMainFrame::MainFrameWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
     case WM_DRAWITEM: OnDrawItem(hWnd, wParam, lParam); break;
     case WM_MEASUREITEM: OnMeasureItem(hWnd, wParam, lParam); break;
     case WM_INITMENUPOPUP: OnInitMenuPopup((HMENU)wParam); break;
+    case WM_ERASEBKGND: return OnEraseBackground(hWnd, wParam, lParam);
     default: break;
     }
     return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnEraseBackground(HWND hWnd, WPARAM wParam, LPARAM)
+{
+    return EraseWithBrush(hWnd, (HDC)wParam, _hbrBackground ? _hbrBackground : ::GetSysColorBrush(COLOR_APPWORKSPACE));
 }
 
 LRESULT CMainFrame::OnClose(HWND, WPARAM, LPARAM)

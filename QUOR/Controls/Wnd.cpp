@@ -473,6 +473,15 @@ void CWnd::ReleaseBackgroundBrush(HBRUSH& hBrush, bool bSystemBrush)
     hBrush = NULL;
 }
 
+LRESULT CWnd::EraseWithBrush(HWND hWnd, HDC hDC, HBRUSH hBrush)
+{
+    RECT rc = {0, 0, 0, 0};
+    ::GetClientRect(hWnd, &rc);
+    if (hBrush && hDC)
+        ::FillRect(hDC, &rc, hBrush);
+    return 1;
+}
+
 LRESULT CWnd::CallDefaultWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     return DefaultWindowProc(hWnd, uMsg, wParam, lParam);

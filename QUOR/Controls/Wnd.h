@@ -161,6 +161,9 @@ public:
     static HBRUSH MakeBackgroundBrush(int nBackground, bool& bSystemBrush);
     // Deletes a brush made by MakeBackgroundBrush unless it is a system brush; clears the field.
     static void ReleaseBackgroundBrush(HBRUSH& hBrush, bool bSystemBrush);
+    // WM_ERASEBKGND with the object's own brush: fills the client area of hWnd on hDC (within
+    // its clipping); answers 1 (erased), also without a brush.
+    static LRESULT EraseWithBrush(HWND hWnd, HDC hDC, HBRUSH hBrush);
 
     bool HasWindowProcPrependet() const { return _pfnPrependet != NULL; }
     void RegisterWindowProcPrependet(WNDPROCPREPENDET pfnPrependet) { _pfnPrependet = pfnPrependet; }

@@ -172,10 +172,21 @@ TEST_F(StaticTest, ImageOperationsCheckTheStyleBits)
         EXPECT_FALSE(CStatic_SetBitmap(pIcon, hBitmap, 1));
         EXPECT_TRUE(IsBitmapAlive(hBitmap));
         EXPECT_TRUE(cap.TextIn(Quor::QUOR_COLOR_ERROR).empty());
-        // An owned image the control does not take has no other owner: it is deleted.
+        // An owned image the control does not take stays with the caller, as on every refusal.
         HICON hOwned = MakeIcon(RGB(1, 2, 3));
+        HBITMAP hOwnedBitmap = MakeBitmap();
         EXPECT_FALSE(CStatic_SetIcon(pLabel, hOwned, 0));
-        EXPECT_FALSE(IsIconAlive(hOwned));
+        EXPECT_TRUE(IsIconAlive(hOwned));
+        EXPECT_FALSE(CStatic_SetBitmap(pIcon, hOwnedBitmap, 0));
+        EXPECT_TRUE(IsBitmapAlive(hOwnedBitmap));
+        // Nor does the control delete it later, when it goes.
+        _objects.clear();
+        CWnd_Destruct(AsWnd(pLabel));
+        CWnd_Destruct(AsWnd(pIcon));
+        EXPECT_TRUE(IsIconAlive(hOwned));
+        EXPECT_TRUE(IsBitmapAlive(hOwnedBitmap));
+        ::DestroyIcon(hOwned);
+        ::DeleteObject(hOwnedBitmap);
         ::DestroyIcon(hShared);
     }
     EXPECT_TRUE(CStatic_SetBitmap(BitmapStatic(), NULL, 0)) << "no bitmap for a control without one";
