@@ -114,10 +114,14 @@ CButton::~CButton()
     HWND hWnd = GetHWnd();
     const bool bAlive = hWnd && ::IsWindow(hWnd);
 
-    HBITMAP hBitmap = bAlive ? (HBITMAP)::SendMessageW(hWnd, BM_SETIMAGE, IMAGE_BITMAP, 0) : _hBitmapShown;
+    // Takes the image of the type back from the control.
+    auto takeBack = [hWnd](WPARAM wType) {
+        return (HANDLE)CallSystemReporting(L"CButton::~CButton()", ::SendMessageW, hWnd, BM_SETIMAGE, wType, 0);
+    };
+    HBITMAP hBitmap = bAlive ? (HBITMAP)takeBack(IMAGE_BITMAP) : _hBitmapShown;
     if (!_bBitmapShared)
         DeleteControlImage(hBitmap, false);
-    HICON hIcon = bAlive ? (HICON)::SendMessageW(hWnd, BM_SETIMAGE, IMAGE_ICON, 0) : _hIconShown;
+    HICON hIcon = bAlive ? (HICON)takeBack(IMAGE_ICON) : _hIconShown;
     if (!_bIconShared)
         DeleteControlImage(hIcon, true);
     _hBitmapShown = NULL;
@@ -163,9 +167,10 @@ bool CButton::GetChecked() const
 
 void CButton::SetChecked(bool bChecked)
 {
-    ::SendMessageW(GetHWnd(), BM_SETCHECK, bChecked ? BST_CHECKED : BST_UNCHECKED, 0);
-    Repaint();
-    CExceptionSlot::RethrowPending();
+    CallSystem([&] {
+        ::SendMessageW(GetHWnd(), BM_SETCHECK, bChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+        Repaint();
+    });
 }
 
 bool CButton::GetFocusRect() const
@@ -182,8 +187,7 @@ void CButton::SetFocusRect(bool bOn)
         return;
     LONG lState = ::GetWindowLongW(hWnd, 0);
     ::SetWindowLongW(hWnd, 0, bOn ? (lState | kStateFocus) : (lState & ~kStateFocus));
-    Repaint();
-    CExceptionSlot::RethrowPending();
+    CallSystem([this] { Repaint(); });
 }
 
 bool CButton::SetImage(HANDLE hImage, BYTE bShared, bool bIcon)
@@ -194,6 +198,8 @@ bool CButton::SetImage(HANDLE hImage, BYTE bShared, bool bIcon)
         return false;
     }
     const WPARAM wType = bIcon ? IMAGE_ICON : IMAGE_BITMAP;
+    // Ownership is settled before what a handler threw meanwhile goes on.
+    CSystemCallScope scope;
     HANDLE hOld = (HANDLE)::SendMessageW(GetHWnd(), BM_SETIMAGE, wType, (LPARAM)hImage);
     HANDLE hCurrent = (HANDLE)::SendMessageW(GetHWnd(), BM_GETIMAGE, wType, 0);
     bool bResult = SettleControlImage(hImage, hOld, hCurrent, bShared, bIcon, bIcon ? &_bIconShared : &_bBitmapShared);
@@ -201,7 +207,7 @@ bool CButton::SetImage(HANDLE hImage, BYTE bShared, bool bIcon)
         _hIconShown = (HICON)hCurrent;
     else
         _hBitmapShown = (HBITMAP)hCurrent;
-    CExceptionSlot::RethrowPending();
+    scope.Rethrow();
     return bResult;
 }
 

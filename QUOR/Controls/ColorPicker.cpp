@@ -333,8 +333,7 @@ int CColorPicker::GetControlId() const { return (int)::GetWindowLongPtrW(GetHWnd
 
 void CColorPicker::NotifyParent(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    ::SendMessageW(GetParentHWnd(), uMsg, wParam, lParam);
-    CExceptionSlot::RethrowPending();
+    CallSystem(::SendMessageW, GetParentHWnd(), uMsg, wParam, lParam);
 }
 
 LRESULT CColorPicker::OnLButtonDown(HWND hWnd, WPARAM, LPARAM lParam)

@@ -186,9 +186,7 @@ int CShortcutMenu::Track(UINT uFlags, int x, int y)
     if (!hMenu)
         return 0;
     HWND hWndReceiver = _pweakReceiver ? _pweakReceiver->GetHWnd() : NULL;
-    int nResult = (int)::TrackPopupMenu(hMenu, uFlags, x, y, 0, hWndReceiver, NULL);
-    CExceptionSlot::RethrowPending();
-    return nResult;
+    return (int)CallSystem(::TrackPopupMenu, hMenu, uFlags, x, y, 0, hWndReceiver, (const RECT*)NULL);
 }
 
 } // namespace Quor

@@ -487,7 +487,6 @@ TEST(ShortcutMenus, ExceptionsDuringTrackingReachTheCallerAfterTheMenuClosed)
     EXPECT_TRUE(bCaught);
     EXPECT_TRUE(bEnded) << "the exception waited for the menu to close";
     EXPECT_LT(dwElapsed, 4000u);
-    EXPECT_FALSE(Quor::CExceptionSlot::HasPending());
     MenusTest::g_fnFrameHook = nullptr;
     CShortcutMenu_Destruct(pMenu);
 }

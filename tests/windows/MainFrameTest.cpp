@@ -66,7 +66,6 @@ protected:
         MSG msg;
         while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
         }
-        Quor::CExceptionSlot::Clear();
     }
     Quor::CWnd* AsWnd() const { return reinterpret_cast<Quor::CWnd*>(_pFrame); }
     // Hidden unless a test needs a visible window (unmapping a visible window is slow here).
@@ -158,7 +157,6 @@ TEST_F(MainFrame, ExceptionsOfTheHookReachTheCallerOfShowAndRun)
         EXPECT_STREQ(e.GetMessageText(), L"hook failed in WM_CREATE");
     }
     EXPECT_EQ(CWnd_GetHWnd(AsWnd()), (HWND)NULL);
-    EXPECT_FALSE(Quor::CExceptionSlot::HasPending());
 
     g_fnHook = [](HWND, UINT uMsg, WPARAM, LPARAM) -> bool {
         if (uMsg == WM_APP + 1)
