@@ -17,13 +17,16 @@ namespace {
 const char* const kAssertFormat = "Failed to assert '%s'~in QUOR library version %3.2f~file '%s'~line %d.\n";
 const char* const kVerifyFormat = "Failed to verify '%s'~in QUOR library version %3.2f~file '%s'~line %d.\n";
 
-// Shows the report and writes it to standard error; returns the result of that write.
+// Shows the report and writes it to standard error; returns the result of that write. What the
+// program's handlers throw while the report is shown goes on to the caller once the report is
+// written.
 int Report(const char* szFormat, const char* szTitle, const wchar_t* wszTitle, const char* szExpression,
            float fVersion, const char* szFile, int nLine)
 {
     const char* szExpr = szExpression ? szExpression : "";
     const char* szPath = szFile ? szFile : "";
     size_t nLength = strlen(szFormat) + strlen(szExpr) + strlen(szPath) + 11;
+    std::exception_ptr pFailure;
 
     char* szReport = (char*)::GlobalAlloc(GPTR, nLength);
     if (szReport) {
@@ -54,7 +57,7 @@ int Report(const char* szFormat, const char* szTitle, const wchar_t* wszTitle, c
                     pDlg->RunMessageLoop();
                 }
             } catch (...) {
-                CExceptionSlot::ReportCurrent(L"ReportFailure");
+                pFailure = std::current_exception();
             }
             if (pDlg) {
                 QUOR_UNREGISTER_DELETE(pDlg);
@@ -66,12 +69,18 @@ int Report(const char* szFormat, const char* szTitle, const wchar_t* wszTitle, c
                 if (*p == '~')
                     *p = ' ';
             }
+            CSystemCallScope scope;
             ::MessageBoxA(hWndOwner, szReport, szTitle, MB_SYSTEMMODAL | MB_ICONERROR);
+            std::exception_ptr pDuringBox = scope.Take();
+            if (!pFailure)
+                pFailure = pDuringBox;
         }
         QUOR_FREE_GLOBAL(szReport);
     }
     int nWritten = fprintf(stderr, szFormat, szExpr, (double)fVersion, szPath, nLine);
     fflush(stderr);
+    if (pFailure)
+        std::rethrow_exception(pFailure);
     return nWritten;
 }
 
@@ -79,8 +88,13 @@ int Report(const char* szFormat, const char* szTitle, const wchar_t* wszTitle, c
 
 void ReportAssertFailure(const char* szExpression, float fVersion, const char* szFile, int nLine)
 {
-    Report(kAssertFormat, "QUOR debugging - ASSERT failed", L"QUOR debugging - ASSERT failed", szExpression, fVersion,
-           szFile, nLine);
+    try {
+        Report(kAssertFormat, "QUOR debugging - ASSERT failed", L"QUOR debugging - ASSERT failed", szExpression,
+               fVersion, szFile, nLine);
+    } catch (...) {
+        // The process ends all the same.
+        CExceptionSlot::ReportCurrent(L"ReportAssertFailure()");
+    }
     ::ExitProcess(1);
 }
 

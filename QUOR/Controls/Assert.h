@@ -9,7 +9,8 @@ constexpr float kQuorLibraryVersion = 0.3f;
 // Shows the report (system-modal message box, or the self-closing message window while the mouse
 // is captured), writes it to the standard error stream and ends the process with exit code 1.
 void ReportAssertFailure(const char* szExpression, float fVersion, const char* szFile, int nLine);
-// The same without ending the process; returns the result of the write to standard error.
+// The same without ending the process; returns the result of the write to standard error. An
+// exception thrown by a handler while the report is shown is rethrown after that write.
 int ReportVerifyFailure(const char* szExpression, float fVersion, const char* szFile, int nLine);
 
 } // namespace Quor

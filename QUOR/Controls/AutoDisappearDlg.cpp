@@ -130,6 +130,7 @@ HWND CAutoDisappearDlg::Show(const wchar_t* wszText, const wchar_t* wszTitle, SI
     case MB_ICONEXCLAMATION: wszIcon = IDI_WARNING; break;
     default: break;
     }
+    CSystemCallScope scope;
     if (g_hWndIcon)
         ::SendMessageW(g_hWndIcon, STM_SETICON, (WPARAM)::LoadIconW(NULL, wszIcon), 0);
     if (g_hWndText) {
@@ -137,7 +138,7 @@ HWND CAutoDisappearDlg::Show(const wchar_t* wszText, const wchar_t* wszTitle, SI
         ::SetWindowTextW(g_hWndText, wszText);
     }
     ::ShowWindow(hWnd, SW_SHOW);
-    CExceptionSlot::RethrowPending();
+    scope.Rethrow();
     return hWnd;
 }
 
@@ -206,7 +207,10 @@ int CAutoDisappearDlg::RunMessageLoop()
     int nResult = 0;
     bool bForeignQuit = false;
     int nForeignCode = 0;
-    while (hWnd && ::IsWindow(hWnd)) {
+    // A handler throwing while the window counts down ends the loop; the exception reaches the
+    // caller once the window is gone.
+    CSystemCallScope scope;
+    while (hWnd && ::IsWindow(hWnd) && !scope.HasCaptured()) {
         BOOL bGot = ::GetMessageW(&msg, NULL, 0, 0);
         if (bGot == -1)
             break;
@@ -222,8 +226,6 @@ int CAutoDisappearDlg::RunMessageLoop()
         }
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
-        if (CExceptionSlot::HasPending())
-            break;
     }
     // Closing the window posted a quit message the loop has not met yet: take it out.
     if (g_bOwnQuitPosted) {
@@ -237,7 +239,7 @@ int CAutoDisappearDlg::RunMessageLoop()
     }
     if (bForeignQuit)
         ::PostQuitMessage(nForeignCode);
-    CExceptionSlot::RethrowPending();
+    scope.Rethrow();
     return bForeignQuit ? nForeignCode : nResult;
 }
 

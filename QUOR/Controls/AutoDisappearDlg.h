@@ -30,7 +30,8 @@ public:
     HWND Show(const wchar_t* wszText, const wchar_t* wszTitle, SIZE size, UINT uType);
     // Counts down and runs until the window is gone or a quit message arrives. A quit message that
     // the window did not post itself is posted again for the caller's loop. Returns the exit code
-    // of the quit message that ended the loop, else 0.
+    // of the quit message that ended the loop, else 0. What a handler throws meanwhile ends the
+    // loop and is rethrown once the window is gone.
     int RunMessageLoop();
 
     static LRESULT CALLBACK StaticAutoDisappearDlgWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -55,17 +55,15 @@ void DeleteControlImage(HANDLE hImage, bool bIcon)
 
 bool SettleControlImage(HANDLE hNew, HANDLE hOld, HANDLE hCurrent, BYTE bShared, bool bIcon, bool* pbShared)
 {
-    const bool bNewShared = bShared == 1;
     // The image given back is gone from the control; an image it still shows stays.
     if (hOld && hOld != hNew && hOld != hCurrent && !*pbShared)
         DeleteControlImage(hOld, bIcon);
-    // An owned image the control did not take has no other owner.
-    if (hNew && hCurrent != hNew && !bNewShared)
-        DeleteControlImage(hNew, bIcon);
-    // The flag describes the image the control shows: it changes only when the new one is shown.
-    if (hCurrent == hNew)
-        *pbShared = bNewShared;
-    return hCurrent == hNew;
+    // A new image the control did not take stays with the caller, shared or not. The flag
+    // describes the image the control shows: it changes only when the new one is shown.
+    const bool bTaken = hCurrent == hNew;
+    if (bTaken)
+        *pbShared = bShared == 1;
+    return bTaken;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -116,10 +114,14 @@ CButton::~CButton()
     HWND hWnd = GetHWnd();
     const bool bAlive = hWnd && ::IsWindow(hWnd);
 
-    HBITMAP hBitmap = bAlive ? (HBITMAP)::SendMessageW(hWnd, BM_SETIMAGE, IMAGE_BITMAP, 0) : _hBitmapShown;
+    // Takes the image of the type back from the control.
+    auto takeBack = [hWnd](WPARAM wType) {
+        return (HANDLE)CallSystemReporting(L"CButton::~CButton()", ::SendMessageW, hWnd, BM_SETIMAGE, wType, 0);
+    };
+    HBITMAP hBitmap = bAlive ? (HBITMAP)takeBack(IMAGE_BITMAP) : _hBitmapShown;
     if (!_bBitmapShared)
         DeleteControlImage(hBitmap, false);
-    HICON hIcon = bAlive ? (HICON)::SendMessageW(hWnd, BM_SETIMAGE, IMAGE_ICON, 0) : _hIconShown;
+    HICON hIcon = bAlive ? (HICON)takeBack(IMAGE_ICON) : _hIconShown;
     if (!_bIconShared)
         DeleteControlImage(hIcon, true);
     _hBitmapShown = NULL;
@@ -165,9 +167,10 @@ bool CButton::GetChecked() const
 
 void CButton::SetChecked(bool bChecked)
 {
-    ::SendMessageW(GetHWnd(), BM_SETCHECK, bChecked ? BST_CHECKED : BST_UNCHECKED, 0);
-    Repaint();
-    CExceptionSlot::RethrowPending();
+    CallSystem([&] {
+        ::SendMessageW(GetHWnd(), BM_SETCHECK, bChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+        Repaint();
+    });
 }
 
 bool CButton::GetFocusRect() const
@@ -184,8 +187,7 @@ void CButton::SetFocusRect(bool bOn)
         return;
     LONG lState = ::GetWindowLongW(hWnd, 0);
     ::SetWindowLongW(hWnd, 0, bOn ? (lState | kStateFocus) : (lState & ~kStateFocus));
-    Repaint();
-    CExceptionSlot::RethrowPending();
+    CallSystem([this] { Repaint(); });
 }
 
 bool CButton::SetImage(HANDLE hImage, BYTE bShared, bool bIcon)
@@ -196,6 +198,8 @@ bool CButton::SetImage(HANDLE hImage, BYTE bShared, bool bIcon)
         return false;
     }
     const WPARAM wType = bIcon ? IMAGE_ICON : IMAGE_BITMAP;
+    // Ownership is settled before what a handler threw meanwhile goes on.
+    CSystemCallScope scope;
     HANDLE hOld = (HANDLE)::SendMessageW(GetHWnd(), BM_SETIMAGE, wType, (LPARAM)hImage);
     HANDLE hCurrent = (HANDLE)::SendMessageW(GetHWnd(), BM_GETIMAGE, wType, 0);
     bool bResult = SettleControlImage(hImage, hOld, hCurrent, bShared, bIcon, bIcon ? &_bIconShared : &_bBitmapShared);
@@ -203,7 +207,7 @@ bool CButton::SetImage(HANDLE hImage, BYTE bShared, bool bIcon)
         _hIconShown = (HICON)hCurrent;
     else
         _hBitmapShown = (HBITMAP)hCurrent;
-    CExceptionSlot::RethrowPending();
+    scope.Rethrow();
     return bResult;
 }
 
@@ -245,6 +249,7 @@ bool CButton::SetOwnerdrawFocusPenStyle(int nStyle)
     case PS_DOT:
     case PS_DASHDOT:
     case PS_DASHDOTDOT:
+    case PS_INSIDEFRAME:
     case 8:
         _nFocusPenStyle = nStyle;
         return true;

@@ -12,9 +12,9 @@ namespace Quor {
 
 // Puts a new image into a control and settles who owns which image. hOld is what the control
 // handed back, hCurrent what it shows afterwards; *pbShared tells whether the image the control
-// shows belongs to the caller. An image the control gave back and that is owned is deleted, and so
-// is an owned new image the control did not take. True when the control shows the new image
-// (or, for NULL, no image).
+// shows belongs to the caller. An image the control gave back and that is owned is deleted. True
+// when the control shows the new image (or, for NULL, no image); false when it did not take it,
+// which then stays with the caller, as for every refusal.
 bool SettleControlImage(HANDLE hNew, HANDLE hOld, HANDLE hCurrent, BYTE bShared, bool bIcon, bool* pbShared);
 // Deletes an owned image: DestroyIcon for an icon, DeleteObject for a bitmap.
 void DeleteControlImage(HANDLE hImage, bool bIcon);

@@ -121,7 +121,9 @@ CColorPicker::CColorPicker(HWND hWndParent, UINT uId, int x, int y, int cx, int 
         wc.lpfnWndProc = StaticColorPickerWindowProc;
         wc.hInstance = hInstance;
         wc.hCursor = ::LoadCursorW(NULL, IDC_ARROW);
-        wc.hbrBackground = _hBackgroundBrush;
+        // No class brush: unregistering the class would delete it, and the class is shared by
+        // pickers that each own their brush. Each picker paints its background itself.
+        wc.hbrBackground = NULL;
         wc.lpszClassName = kColorPickerClassName;
         bool bRegistered = false;
         if (!g_classUse.Acquire(wc, &bRegistered)) {
@@ -331,8 +333,7 @@ int CColorPicker::GetControlId() const { return (int)::GetWindowLongPtrW(GetHWnd
 
 void CColorPicker::NotifyParent(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    ::SendMessageW(GetParentHWnd(), uMsg, wParam, lParam);
-    CExceptionSlot::RethrowPending();
+    CallSystem(::SendMessageW, GetParentHWnd(), uMsg, wParam, lParam);
 }
 
 LRESULT CColorPicker::OnLButtonDown(HWND hWnd, WPARAM, LPARAM lParam)

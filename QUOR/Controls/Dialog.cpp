@@ -200,13 +200,7 @@ BOOL CDialog::DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         return FALSE;
     }
     case WM_KEYDOWN: return OnKeyDown(hWnd, wParam, lParam) != 0 ? TRUE : FALSE;
-    case WM_ERASEBKGND: {
-        RECT rc = {0, 0, 0, 0};
-        ::GetClientRect(hWnd, &rc);
-        if (_hbrBackground)
-            ::FillRect((HDC)wParam, &rc, _hbrBackground);
-        return TRUE;
-    }
+    case WM_ERASEBKGND: return (BOOL)EraseWithBrush(hWnd, (HDC)wParam, _hbrBackground);
     case WM_ACTIVATEAPP: Trace(L"CDialog::DialogProc: WM_ACTIVATEAPP invoked\n"); return FALSE;
     case WM_SETFONT: Trace(L"CDialog::DialogProc: WM_SETFONT invoked\n"); return FALSE;
     case WM_NCLBUTTONDOWN: Trace(L"CDialog::DialogProc: WM_NCLBUTTONDOWN invoked\n"); return FALSE;
@@ -280,6 +274,36 @@ INT_PTR CALLBACK CDialog::StaticDialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, 
     });
 }
 
+void CDialog::RunMessageLoop(HWND hDlg, const CSystemCallScope& scope)
+{
+    MSG msg;
+    ZeroMemory(&msg, sizeof(msg));
+    bool bQuit = false;
+    // A dialog destroyed by anything but an ending command ends the loop as well, and so does
+    // an exception thrown by a handler.
+    while (!_bEnded && ::IsWindow(hDlg) && !scope.HasCaptured()) {
+        if (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                bQuit = true;
+                break;
+            }
+            if (!::IsDialogMessageW(hDlg, &msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+        } else if (!_bEnded) {
+            ::WaitMessage();
+        }
+    }
+    if (scope.HasCaptured())
+        return;
+    Trace(L"CDialog::DoDialogIndirect: Message loop ended\n");
+    if (bQuit) {
+        Trace(L"CDialog::DoDialogIndirect: WM_QUIT invoked\n");
+        ::PostQuitMessage((int)msg.wParam);
+    }
+}
+
 int CDialog::DoDialogIndirect()
 {
     size_t nSize = GetTemplateSize();
@@ -317,69 +341,34 @@ int CDialog::DoDialogIndirect()
         CWnd* pPrevious = pApp ? pApp->GetPendingWnd() : NULL;
         if (pApp)
             pApp->SetPendingWnd(this);
+        // What a handler throws from the creation to the destruction of the window ends the run
+        // and reaches the caller once the window is gone.
+        CSystemCallScope scope;
         HWND hDlg = ::CreateDialogIndirectParamW(::GetModuleHandleW(NULL), (LPCDLGTEMPLATEW)pTemplate, hWndParent,
                                                  StaticDialogProc, (LPARAM)this);
         if (pApp)
             pApp->SetPendingWnd(pPrevious);
         ::GlobalUnlock(hTemplate);
-        if (CExceptionSlot::HasPending() && hDlg) {
-            if (pApp)
-                pApp->RemoveWndFromMapHWND(this);
-            ::DestroyWindow(hDlg);
-            hDlg = NULL;
-        }
-        CExceptionSlot::RethrowPending();
 
         if (hDlg) {
             _hWndRunning = hDlg;
             CParentDisabler parent(hWndParent);
-            try {
+            if (!scope.HasCaptured()) {
                 ::ShowWindow(hDlg, SW_SHOW);
                 parent.Disable();
-                CExceptionSlot::RethrowPending();
-
-                MSG msg;
-                ZeroMemory(&msg, sizeof(msg));
-                bool bQuit = false;
-                // A dialog destroyed by anything but an ending command ends the loop as well.
-                while (!_bEnded && ::IsWindow(hDlg)) {
-                    if (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-                        if (msg.message == WM_QUIT) {
-                            bQuit = true;
-                            break;
-                        }
-                        if (!::IsDialogMessageW(hDlg, &msg)) {
-                            ::TranslateMessage(&msg);
-                            ::DispatchMessageW(&msg);
-                        }
-                        CExceptionSlot::RethrowPending();
-                    } else if (!_bEnded) {
-                        ::WaitMessage();
-                    }
-                }
-                Trace(L"CDialog::DoDialogIndirect: Message loop ended\n");
-                if (bQuit) {
-                    Trace(L"CDialog::DoDialogIndirect: WM_QUIT invoked\n");
-                    ::PostQuitMessage((int)msg.wParam);
-                }
-            } catch (...) {
-                parent.Enable();
-                if (pApp)
-                    pApp->RemoveWndFromMapHWND(this);
-                if (::IsWindow(hDlg))
-                    ::DestroyWindow(hDlg);
-                CExceptionSlot::Clear();
-                _hWndRunning = NULL;
-                throw;
+                RunMessageLoop(hDlg, scope);
             }
             parent.Enable();
+            // A failed run: the hook does not see the window go.
+            if (scope.HasCaptured() && pApp)
+                pApp->RemoveWndFromMapHWND(this);
             if (::IsWindow(hDlg))
                 ::DestroyWindow(hDlg);
-            if (pApp)
-                pApp->RemoveWndFromMapHWND(this);
             _hWndRunning = NULL;
-            CExceptionSlot::RethrowPending();
         }
+        if (pApp)
+            pApp->RemoveWndFromMapHWND(this);
+        scope.Rethrow();
     } catch (...) {
         QUOR_FREE_GLOBAL(hTemplate);
         throw;

@@ -61,7 +61,8 @@ public:
     HWND GetRunningHWnd() const { return _hWndRunning; }
 
     // Builds the template, runs the dialog modally and returns the id of the ending command
-    // (-1 when no template could be made).
+    // (-1 when no template could be made). What a handler throws while the window exists ends
+    // the run and is rethrown once the window is gone.
     int DoDialogIndirect();
 
     // Template size in bytes; 0 when it cannot be represented (too many items or too long texts).
@@ -73,6 +74,10 @@ public:
     static INT_PTR CALLBACK StaticDialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 private:
+    // The dialog's own loop until an ending command, the window's end, a quit message (posted
+    // again) or an exception kept by the scope of the run.
+    void RunMessageLoop(HWND hDlg, const CSystemCallScope& scope);
+
     ConvenientWString _strTitle;
     int _nInitialSize;
     ConvenientWString _strFontFace;

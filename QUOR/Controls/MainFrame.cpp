@@ -161,7 +161,10 @@ HWND CMainFrame::Show(const wchar_t* wszClassName, const wchar_t* wszTitle, int 
         wc.hIcon = ::LoadIconW(NULL, IDI_APPLICATION);
         wc.hIconSm = ::LoadIconW(NULL, IDI_APPLICATION);
         wc.hCursor = ::LoadCursorW(NULL, IDC_ARROW);
-        wc.hbrBackground = _hbrBackground ? _hbrBackground : ::GetSysColorBrush(COLOR_APPWORKSPACE);
+        // No class brush: the system deletes a class brush when the class goes, and a class can
+        // outlive the frame that registered it (taken over by the next one). Each frame erases
+        // with its own brush (OnEraseBackground).
+        wc.hbrBackground = NULL;
         wc.lpszClassName = wszClassName;
         wc.lpfnWndProc = StaticMainFrameWindowProc;
         bool bRegistered = false;
@@ -189,8 +192,7 @@ HWND CMainFrame::Show(const wchar_t* wszClassName, const wchar_t* wszTitle, int 
                                  L"CMainFrame::Show() Creation of window with 'hWnd' %d succeeded.\n",
                                  (int)(INT_PTR)hWnd);
         ::PostMessageW(hWnd, GetWindowCreatedMessage(), 0, 0);
-        ::ShowWindow(hWnd, nShowCommand);
-        CExceptionSlot::RethrowPending();
+        CallSystem(::ShowWindow, hWnd, nShowCommand);
         return hWnd;
     }
     CConsole::WriteColoredFdw(QUOR_COLOR_ERROR, L"CMainFrame::Show() Window creation not successful! Error code is: %d\n",
@@ -201,13 +203,10 @@ HWND CMainFrame::Show(const wchar_t* wszClassName, const wchar_t* wszTitle, int 
 void CMainFrame::DispatchLoopMessage(MSG& msg)
 {
     if (_hAccel) {
-        int nTranslated = ::TranslateAcceleratorW(GetHWnd(), _hAccel, &msg);
-        CExceptionSlot::RethrowPending();
-        if (nTranslated == 0)
+        if (CallSystem(::TranslateAcceleratorW, GetHWnd(), _hAccel, &msg) == 0)
             ::TranslateMessage(&msg);
     }
-    ::DispatchMessageW(&msg);
-    CExceptionSlot::RethrowPending();
+    CallSystem(::DispatchMessageW, &msg);
 }
 
 int CMainFrame::Run(IDLEPROC pfnIdle)
@@ -301,9 +300,15 @@ LRESULT CMainFrame::MainFrameWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
     case WM_DRAWITEM: OnDrawItem(hWnd, wParam, lParam); break;
     case WM_MEASUREITEM: OnMeasureItem(hWnd, wParam, lParam); break;
     case WM_INITMENUPOPUP: OnInitMenuPopup((HMENU)wParam); break;
+    case WM_ERASEBKGND: return OnEraseBackground(hWnd, wParam, lParam);
     default: break;
     }
     return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnEraseBackground(HWND hWnd, WPARAM wParam, LPARAM)
+{
+    return EraseWithBrush(hWnd, (HDC)wParam, _hbrBackground ? _hbrBackground : ::GetSysColorBrush(COLOR_APPWORKSPACE));
 }
 
 LRESULT CMainFrame::OnClose(HWND, WPARAM, LPARAM)
@@ -344,9 +349,8 @@ LRESULT CMainFrame::OnSize(HWND hWnd, WPARAM wParam, LPARAM lParam)
     }
     if (_pMainContent) {
         int nHeight = (rcClient.bottom - rcClient.top) - nStatus - nTopUsed;
-        ::MoveWindow(_pMainContent->GetHWnd(), rcClient.left, rcClient.top + nTopUsed, rcClient.right - rcClient.left,
-                     nHeight > 0 ? nHeight : 0, TRUE);
-        CExceptionSlot::RethrowPending();
+        CallSystem(::MoveWindow, _pMainContent->GetHWnd(), rcClient.left, rcClient.top + nTopUsed,
+                   rcClient.right - rcClient.left, nHeight > 0 ? nHeight : 0, TRUE);
     }
     return 0;
 }
@@ -355,8 +359,7 @@ int CMainFrame::PlaceBar(CWnd* pBar, WPARAM wParam, LPARAM lParam)
 {
     if (!pBar || !pBar->GetHWnd())
         return 0;
-    ::SendMessageW(pBar->GetHWnd(), WM_SIZE, wParam, lParam);
-    CExceptionSlot::RethrowPending();
+    CallSystem(::SendMessageW, pBar->GetHWnd(), WM_SIZE, wParam, lParam);
     RECT rc = pBar->GetClientRect();
     return rc.bottom - rc.top > 0 ? rc.bottom - rc.top : 0;
 }
@@ -418,9 +421,10 @@ bool CMainFrame::MenuBarApplyForHwnd(HWND hWnd)
 {
     if (!_pMenuBar || _pMenuBar->IsApplied())
         return false;
+    CSystemCallScope scope;
     BOOL bResult = ::SetMenu(hWnd, _pMenuBar->GetHMenuBar());
     _pMenuBar->SetApplied();
-    CExceptionSlot::RethrowPending();
+    scope.Rethrow();
     return bResult == 1;
 }
 
@@ -442,11 +446,12 @@ LRESULT CMainFrame::OnPaint(HWND hWnd, CPaintContext* pContext)
     if (!hRegion)
         return 0;
     ::SelectClipRgn(hDC, hRegion);
+    CSystemCallScope scope;
     ::SendMessageW(hWnd, WM_ERASEBKGND, (WPARAM)hDC, 0);
     // The class keeps its device context (CS_OWNDC): later painting must not stay clipped.
     ::SelectClipRgn(hDC, NULL);
     ::DeleteObject(hRegion);
-    CExceptionSlot::RethrowPending();
+    scope.Rethrow();
     return 0;
 }
 
@@ -477,13 +482,15 @@ void CMainFrame::SetFileNameToWindowTitleForHWnd(HWND hWnd, const wchar_t* wszPa
         _snwprintf(wszTitle, kTitleChars - 1, L"%ls - %ls", wszLeft ? wszLeft : wszText,
                    wszFileName ? wszFileName : L"");
         wszTitle[kTitleChars - 1] = L'\0';
-        ::SetWindowTextW(hWnd, wszTitle);
-        CExceptionSlot::RethrowPending();
     }
+    CSystemCallScope scope;
+    if (wszTitle)
+        ::SetWindowTextW(hWnd, wszTitle);
     QUOR_FREE_GLOBAL(wszTitle);
     QUOR_FREE_GLOBAL(wszLeft);
     CPath::FreeResult(wszFileName);
     QUOR_FREE_GLOBAL(wszText);
+    scope.Rethrow();
 }
 
 int CMainFrame::GetClassUseCount(const wchar_t* wszClassName)

@@ -86,11 +86,15 @@ public:
     unsigned int GetWidestAccelerator() const { return _uWidestAccelerator; }
     HFONT GetMenuFont() const { return _hMenuFontNormal; }
 
-    // The frame's dispatcher: hook, then the frame's handlers, then DefWindowProcW always.
+    // The frame's dispatcher: hook, then the frame's handlers, then DefWindowProcW (but for
+    // WM_ERASEBKGND, which the frame answers itself).
     LRESULT MainFrameWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK StaticMainFrameWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
     LRESULT OnClose(HWND hWnd, WPARAM wParam, LPARAM lParam) override;
+    // Fills the client area (as far as the device context's clipping lets it) with the frame's
+    // background brush, in place of a class brush; answers 1.
+    LRESULT OnEraseBackground(HWND hWnd, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnPaint(HWND hWnd, CPaintContext* pContext) override;
     LRESULT OnSize(HWND hWnd, WPARAM wParam, LPARAM lParam) override;
 

@@ -75,12 +75,6 @@ bool CMenu::MakeOwnerdraw(UINT uId, const wchar_t* wszAlreadyMessage, bool bSetI
             return false;
         bNew = true;
     }
-    if (bSetIcons) {
-        pData->hMenu = hMenu;
-        pData->hIcon = hNormal;
-        pData->hIconDisabled = hDisabled;
-    }
-
     MENUITEMINFOW set;
     ZeroMemory(&set, sizeof(set));
     set.cbSize = sizeof(MENUITEMINFOW);
@@ -88,7 +82,12 @@ bool CMenu::MakeOwnerdraw(UINT uId, const wchar_t* wszAlreadyMessage, bool bSetI
     set.fType = MFT_OWNERDRAW;
     set.dwItemData = (ULONG_PTR)pData;
     if (::SetMenuItemInfoW(hMenu, uId, FALSE, &set) == 1) {
+        // The record gets the icons only now that the frame takes them: a refused change leaves
+        // a record in use drawing what it drew.
         if (bSetIcons) {
+            pData->hMenu = hMenu;
+            pData->hIcon = hNormal;
+            pData->hIconDisabled = hDisabled;
             _pweakOwner->AddMenuItemIcon(hNormal);
             _pweakOwner->AddMenuItemIcon(hDisabled);
         }
@@ -187,9 +186,7 @@ int CShortcutMenu::Track(UINT uFlags, int x, int y)
     if (!hMenu)
         return 0;
     HWND hWndReceiver = _pweakReceiver ? _pweakReceiver->GetHWnd() : NULL;
-    int nResult = (int)::TrackPopupMenu(hMenu, uFlags, x, y, 0, hWndReceiver, NULL);
-    CExceptionSlot::RethrowPending();
-    return nResult;
+    return (int)CallSystem(::TrackPopupMenu, hMenu, uFlags, x, y, 0, hWndReceiver, (const RECT*)NULL);
 }
 
 } // namespace Quor

@@ -226,8 +226,8 @@ void CPixelEdit::NotifyCell(LPARAM lParam, UINT uCode)
     nm.hdr.code = uCode;
     nm.lColumn = lColumn;
     nm.lRow = lRow;
-    // Called from inside a window procedure: an exception kept by the parent stays pending for
-    // the code that made the outer system call.
+    // Called from inside a window procedure: an exception the parent's procedure catches goes to
+    // the library code whose system call dispatched the message to this window.
     ::SendMessageW(GetParentHWnd(), WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
 }
 

@@ -68,7 +68,7 @@ CReBar::CReBar(HWND hWndParent, UINT uKey, UINT uBitmapSize, WORD wButtonCount)
         CToolBar* pToolBar = new CToolBar(hWnd, uKey, uBitmapSize, wButtonCount);
         CAllocationRegistry::RegisterRecentAlloc(pToolBar, __FILE__, __LINE__);
         _toolBars[uKey] = pToolBar;
-        _dwFirstButtonSize = (DWORD)::SendMessageW(pToolBar->GetHWnd(), TB_GETBUTTONSIZE, 0, 0);
+        _dwFirstButtonSize = (DWORD)CallSystem(::SendMessageW, pToolBar->GetHWnd(), TB_GETBUTTONSIZE, 0, 0);
 
         REBARBANDINFOW band;
         ZeroMemory(&band, sizeof(band));
@@ -83,14 +83,12 @@ CReBar::CReBar(HWND hWndParent, UINT uKey, UINT uBitmapSize, WORD wButtonCount)
         band.cxMinChild = (UINT)wButtonCount * LOWORD(_dwFirstButtonSize);
         band.cyMinChild = HIWORD(_dwFirstButtonSize) + 6;
         band.cx = 0;
-        ::SendMessageW(hWnd, RB_INSERTBANDW, (WPARAM)-1, (LPARAM)&band);
-        CExceptionSlot::RethrowPending();
+        CallSystem(::SendMessageW, hWnd, RB_INSERTBANDW, (WPARAM)-1, (LPARAM)&band);
     } catch (...) {
         DeleteToolBars();
         pApp->RemoveWndFromMapHWND(this);
         SetHWnd(NULL);
-        ::DestroyWindow(hWnd);
-        CExceptionSlot::Clear();
+        CallSystemReporting(L"CReBar::CReBar()", ::DestroyWindow, hWnd);
         throw;
     }
 }

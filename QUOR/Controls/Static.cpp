@@ -58,10 +58,14 @@ CStatic::~CStatic()
     HWND hWnd = GetHWnd();
     const bool bAlive = hWnd && ::IsWindow(hWnd);
 
-    HBITMAP hBitmap = bAlive ? (HBITMAP)::SendMessageW(hWnd, STM_SETIMAGE, IMAGE_BITMAP, 0) : _hBitmapShown;
+    // Takes an image back from the control with the message.
+    auto takeBack = [hWnd](UINT uMsg, WPARAM wParam) {
+        return (HANDLE)CallSystemReporting(L"CStatic::~CStatic()", ::SendMessageW, hWnd, uMsg, wParam, 0);
+    };
+    HBITMAP hBitmap = bAlive ? (HBITMAP)takeBack(STM_SETIMAGE, IMAGE_BITMAP) : _hBitmapShown;
     if (!_bBitmapShared)
         DeleteControlImage(hBitmap, false);
-    HICON hIcon = bAlive ? (HICON)::SendMessageW(hWnd, STM_SETICON, 0, 0) : _hIconShown;
+    HICON hIcon = bAlive ? (HICON)takeBack(STM_SETICON, 0) : _hIconShown;
     if (!_bIconShared)
         DeleteControlImage(hIcon, true);
     _hBitmapShown = NULL;
@@ -82,6 +86,8 @@ bool CStatic::SetImage(HANDLE hImage, BYTE bShared, bool bIcon)
                                                        : L"CStatic::SetBitmap() failed. Style doesn't support bitmap!\n");
         return false;
     }
+    // Ownership is settled before what a handler threw meanwhile goes on.
+    CSystemCallScope scope;
     HANDLE hOld = bIcon ? (HANDLE)::SendMessageW(hWnd, STM_SETICON, (WPARAM)hImage, 0)
                         : (HANDLE)::SendMessageW(hWnd, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)hImage);
     HANDLE hCurrent = bIcon ? (HANDLE)::SendMessageW(hWnd, STM_GETICON, 0, 0)
@@ -92,7 +98,7 @@ bool CStatic::SetImage(HANDLE hImage, BYTE bShared, bool bIcon)
     else
         _hBitmapShown = (HBITMAP)hCurrent;
     ::InvalidateRect(hWnd, NULL, FALSE);
-    CExceptionSlot::RethrowPending();
+    scope.Rethrow();
     return bResult;
 }
 

@@ -115,8 +115,7 @@ wchar_t* CStatusBar::GetText(int nPart)
     HWND hWnd = GetHWnd();
     if (!hWnd)
         return NULL;
-    LRESULT lLength = ::SendMessageW(hWnd, SB_GETTEXTLENGTHW, (WPARAM)nPart, 0);
-    CExceptionSlot::RethrowPending();
+    LRESULT lLength = CallSystem(::SendMessageW, hWnd, SB_GETTEXTLENGTHW, (WPARAM)nPart, 0);
     UINT uLength = LOWORD(lLength);
     if (uLength == 0)
         return NULL;
@@ -125,9 +124,12 @@ wchar_t* CStatusBar::GetText(int nPart)
         return NULL;
     QUOR_REGISTER_GLOBAL(wszText);
     // SB_GETTEXTW writes without a bound; SetText keeps every text within the length reported.
+    CSystemCallScope scope;
     ::SendMessageW(hWnd, SB_GETTEXTW, (WPARAM)nPart, (LPARAM)wszText);
     wszText[uLength] = L'\0';
-    CExceptionSlot::RethrowPending();
+    if (scope.HasCaptured())
+        QUOR_FREE_GLOBAL(wszText);
+    scope.Rethrow();
     return wszText;
 }
 
@@ -143,8 +145,7 @@ void CStatusBar::SetText(WPARAM wPart, const wchar_t* wszText)
             wszText = strCut.c_str();
         }
     }
-    ::SendMessageW(GetHWnd(), SB_SETTEXTW, wPart, (LPARAM)wszText);
-    CExceptionSlot::RethrowPending();
+    CallSystem(::SendMessageW, GetHWnd(), SB_SETTEXTW, wPart, (LPARAM)wszText);
 }
 
 LRESULT CALLBACK CStatusBar::StaticStatusBarWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)

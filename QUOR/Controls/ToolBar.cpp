@@ -90,9 +90,8 @@ CToolBar::CToolBar(HWND hWndParent, UINT uId, UINT uBitmapSize, WORD wBitmapCoun
         g_pfnToolBarClassProc = _pfnControlProc;
 
     try {
-        ::SendMessageW(hWnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-        ::SendMessageW(hWnd, TB_SETBITMAPSIZE, 0, MAKELONG(uBitmapSize, uBitmapSize));
-        CExceptionSlot::RethrowPending();
+        CallSystem(::SendMessageW, hWnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+        CallSystem(::SendMessageW, hWnd, TB_SETBITMAPSIZE, 0, MAKELONG(uBitmapSize, uBitmapSize));
 
         _hImageList = ::ImageList_Create((int)uBitmapSize, (int)uBitmapSize, ILC_COLOR16 | ILC_MASK, wBitmapCount, 0);
         if (!_hImageList)
@@ -101,7 +100,7 @@ CToolBar::CToolBar(HWND hWndParent, UINT uId, UINT uBitmapSize, WORD wBitmapCoun
         CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION,
                                  L"CToolBar::CToolBar() Creation of image list with 'hImageList' %d succeeded.\n",
                                  (int)(INT_PTR)_hImageList);
-        ::SendMessageW(hWnd, TB_SETIMAGELIST, 0, (LPARAM)_hImageList);
+        CallSystem(::SendMessageW, hWnd, TB_SETIMAGELIST, 0, (LPARAM)_hImageList);
 
         _hImageListDisabled =
             ::ImageList_Create((int)uBitmapSize, (int)uBitmapSize, ILC_COLOR16 | ILC_MASK, wBitmapCount, 0);
@@ -111,8 +110,7 @@ CToolBar::CToolBar(HWND hWndParent, UINT uId, UINT uBitmapSize, WORD wBitmapCoun
         CConsole::WriteColoredFi(QUOR_COLOR_INFORMATION,
                                  L"CToolBar::CToolBar() Creation of image list with 'hImageList' %d succeeded.\n",
                                  (int)(INT_PTR)_hImageListDisabled);
-        ::SendMessageW(hWnd, TB_SETDISABLEDIMAGELIST, 0, (LPARAM)_hImageListDisabled);
-        CExceptionSlot::RethrowPending();
+        CallSystem(::SendMessageW, hWnd, TB_SETDISABLEDIMAGELIST, 0, (LPARAM)_hImageListDisabled);
     } catch (...) {
         AbandonWindow();
         throw;
@@ -126,8 +124,7 @@ void CToolBar::AbandonWindow()
         pApp->RemoveWndFromMapHWND(this);
     SetHWnd(NULL);
     if (hWnd)
-        ::DestroyWindow(hWnd);
-    CExceptionSlot::Clear();
+        CallSystemReporting(L"CToolBar::CToolBar()", ::DestroyWindow, hWnd);
     DestroyImageLists();
 }
 
@@ -158,9 +155,8 @@ CToolBar::~CToolBar()
     // A window that outlives the object must not show image lists that are gone.
     HWND hWnd = GetHWnd();
     if (hWnd && ::IsWindow(hWnd)) {
-        ::SendMessageW(hWnd, TB_SETIMAGELIST, 0, 0);
-        ::SendMessageW(hWnd, TB_SETDISABLEDIMAGELIST, 0, 0);
-        CExceptionSlot::Clear();
+        CallSystemReporting(L"CToolBar::~CToolBar()", ::SendMessageW, hWnd, TB_SETIMAGELIST, 0, 0);
+        CallSystemReporting(L"CToolBar::~CToolBar()", ::SendMessageW, hWnd, TB_SETDISABLEDIMAGELIST, 0, 0);
     }
     DestroyImageLists();
     ReleaseHWnd();
@@ -218,19 +214,17 @@ int CToolBar::AddButton(HBITMAP hImage, HBITMAP hMask, int nCommandId, BYTE bSta
     buttons[nCount].fsState = bState;
     buttons[nCount].fsStyle = bStyle;
     ++nCount;
-    ::SendMessageW(GetHWnd(), TB_ADDBUTTONSW, (WPARAM)nCount, (LPARAM)buttons);
+    CallSystem(::SendMessageW, GetHWnd(), TB_ADDBUTTONSW, (WPARAM)nCount, (LPARAM)buttons);
     if (bAutosize)
-        ::SendMessageW(GetHWnd(), TB_AUTOSIZE, 0, 0);
-    CExceptionSlot::RethrowPending();
+        CallSystem(::SendMessageW, GetHWnd(), TB_AUTOSIZE, 0, 0);
     return (int)_wBitmapCount - (int)_wImagesAdded;
 }
 
 void CToolBar::SetButtonStateFlag(int nCommandId, int nFlag, bool bOn)
 {
-    LRESULT lState = ::SendMessageW(GetHWnd(), TB_GETSTATE, (WPARAM)nCommandId, 0);
+    LRESULT lState = CallSystem(::SendMessageW, GetHWnd(), TB_GETSTATE, (WPARAM)nCommandId, 0);
     WORD wState = (WORD)(bOn ? (lState | nFlag) : (lState & ~nFlag));
-    ::SendMessageW(GetHWnd(), TB_SETSTATE, (WPARAM)nCommandId, MAKELONG(wState, 0));
-    CExceptionSlot::RethrowPending();
+    CallSystem(::SendMessageW, GetHWnd(), TB_SETSTATE, (WPARAM)nCommandId, MAKELONG(wState, 0));
 }
 
 void CToolBar::CheckButton(int nCommandId, bool bChecked) { SetButtonStateFlag(nCommandId, TBSTATE_CHECKED, bChecked); }
@@ -253,11 +247,8 @@ const wchar_t* CToolBar::GetButtonToolTip(UINT uCommandId) const
 
 HWND CToolBar::Show()
 {
-    HWND hWnd = GetHWnd();
-    ::SendMessageW(hWnd, TB_AUTOSIZE, 0, 0);
-    ::ShowWindow(hWnd, SW_SHOW);
-    CExceptionSlot::RethrowPending();
-    return hWnd;
+    CallSystem(::SendMessageW, GetHWnd(), TB_AUTOSIZE, 0, 0);
+    return ShowAndRethrow();
 }
 
 LRESULT CALLBACK CToolBar::StaticToolBarWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)

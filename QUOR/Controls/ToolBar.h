@@ -70,7 +70,7 @@ LRESULT CallBarControlProc(WNDPROC pfnControlProc, WNDPROC pfnClassProc, HWND hW
 // The object the application's window map holds for hWnd, or NULL.
 CWnd* MappedBarWnd(HWND hWnd);
 // Static subclass procedure of bar class T: the mapped object of T's family, else the class
-// procedure. An exception is kept in the slot and 0 returned.
+// procedure. An exception is handed on at the boundary (GuardSystemCall) and 0 returned.
 template <class T>
 LRESULT StaticBarProc(const WNDPROC& pfnClassProc, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {

@@ -71,7 +71,13 @@ wchar_t* RunFileDialog(bool bSave, HWND hWndOwner, const wchar_t* wszTitle, cons
     ofn.lpstrInitialDir = wszInitialDir;
     ofn.Flags = dwFlags != 0 ? dwFlags : (bSave ? 0x00A8080E : 0x00A8180C);
 
+    // A handler throwing while the dialog runs: the path chosen meanwhile is dropped.
+    CSystemCallScope scope;
     BOOL bChosen = bSave ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
+    if (scope.HasCaptured()) {
+        QUOR_FREE_GLOBAL(wszConverted);
+        scope.Rethrow();
+    }
     wchar_t* wszResult = NULL;
     if (bChosen == 1) {
         wszFile[kFileNameChars - 1] = L'\0';
@@ -264,7 +270,7 @@ CWnd::~CWnd()
     HWND hWndHeld = GetReleasedHWnd();
     if (_hFont) {
         if (hWndHeld && ::IsWindow(hWndHeld))
-            ::SendMessageW(hWndHeld, WM_SETFONT, 0, TRUE);
+            CallSystemReporting(L"CWnd::~CWnd()", ::SendMessageW, hWndHeld, WM_SETFONT, 0, TRUE);
         ::DeleteObject(_hFont);
         _hFont = NULL;
     }
@@ -302,10 +308,8 @@ wchar_t* CWnd::GetText()
 
 void CWnd::SetText(const wchar_t* wszText)
 {
-    if (GetHWnd()) {
-        ::SetWindowTextW(GetHWnd(), wszText);
-        CExceptionSlot::RethrowPending();
-    }
+    if (GetHWnd())
+        CallSystem(::SetWindowTextW, GetHWnd(), wszText);
 }
 
 bool CWnd::SetFont(const wchar_t* wszFace, int nPoints, int nWeight)
@@ -331,8 +335,7 @@ bool CWnd::SetFont(const wchar_t* wszFace, int nPoints, int nWeight)
     if (_hFont)
         ::DeleteObject(_hFont);
     _hFont = hFont;
-    ::SendMessageW(GetHWnd(), WM_SETFONT, (WPARAM)hFont, TRUE);
-    CExceptionSlot::RethrowPending();
+    CallSystem(::SendMessageW, GetHWnd(), WM_SETFONT, (WPARAM)hFont, TRUE);
     return true;
 }
 
@@ -439,8 +442,7 @@ RECT CWnd::GetClientRect() const
 
 HWND CWnd::ShowAndRethrow()
 {
-    ::ShowWindow(GetHWnd(), SW_SHOW);
-    CExceptionSlot::RethrowPending();
+    CallSystem(::ShowWindow, GetHWnd(), SW_SHOW);
     return GetHWnd();
 }
 
@@ -473,6 +475,15 @@ void CWnd::ReleaseBackgroundBrush(HBRUSH& hBrush, bool bSystemBrush)
     hBrush = NULL;
 }
 
+LRESULT CWnd::EraseWithBrush(HWND hWnd, HDC hDC, HBRUSH hBrush)
+{
+    RECT rc = {0, 0, 0, 0};
+    ::GetClientRect(hWnd, &rc);
+    if (hBrush && hDC)
+        ::FillRect(hDC, &rc, hBrush);
+    return 1;
+}
+
 LRESULT CWnd::CallDefaultWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     return DefaultWindowProc(hWnd, uMsg, wParam, lParam);
@@ -487,7 +498,7 @@ COLORREF CWnd::GetColorDialog(HWND hWndOwner, COLORREF crInitial)
     cc.lpCustColors = g_crCustomColors;
     cc.rgbResult = crInitial;
     cc.Flags = CC_FULLOPEN | CC_RGBINIT;
-    if (::ChooseColorW(&cc) == 1)
+    if (CallSystem(::ChooseColorW, &cc) == 1)
         return cc.rgbResult;
     return crInitial;
 }
@@ -566,6 +577,7 @@ HWND CWnd::CreateBoundWindow(DWORD dwExStyle, const wchar_t* wszClassName, const
     CreationRecord record = {this, NULL, g_pCreation};
     g_pCreation = &record;
     HHOOK hHook = ::SetWindowsHookExW(WH_CBT, CreationHookProc, NULL, ::GetCurrentThreadId());
+    CSystemCallScope scope;
     HWND hWnd = ::CreateWindowExW(dwExStyle, wszClassName, wszTitle, dwStyle, x, y, cx, cy, hWndParent, hMenu,
                                   hInstance, pParam);
     DWORD dwError = ::GetLastError();
@@ -574,17 +586,14 @@ HWND CWnd::CreateBoundWindow(DWORD dwExStyle, const wchar_t* wszClassName, const
     g_pCreation = record.pOuter;
     if (pApp)
         pApp->SetPendingWnd(pPrevious);
-    if (CExceptionSlot::HasPending()) {
+    if (scope.HasCaptured()) {
         // The creator is about to fail: a window made all the same must not outlive it bound to
-        // this object.
-        if (hWnd) {
-            if (pApp)
-                pApp->RemoveWndFromMapHWND(this);
-            ::DestroyWindow(hWnd);
-        }
+        // this object. (What its destruction throws as well is reported: the first one wins.)
         if (pApp)
             pApp->RemoveWndFromMapHWND(this);
-        CExceptionSlot::RethrowPending();
+        if (hWnd)
+            ::DestroyWindow(hWnd);
+        scope.Rethrow();
     }
     ::SetLastError(dwError);
     return hWnd;
@@ -623,9 +632,7 @@ QUOR_API bool CWnd_CheckType(CWnd* pWnd)
 QUOR_API bool CWnd_DestroyWindow(HWND hWnd)
 {
     return ExportStatic(__func__, kTraceVerbose, [&]() -> bool {
-        BOOL bDestroyed = ::DestroyWindow(hWnd);
-        Quor::CExceptionSlot::RethrowPending();
-        return bDestroyed != FALSE;
+        return Quor::CallSystem(::DestroyWindow, hWnd) != FALSE;
     });
 }
 
@@ -705,9 +712,7 @@ QUOR_API bool CWnd_IsSysColor(CWnd* pWnd, int nValue)
 QUOR_API int CWnd_MessageBox(HWND hWndOwner, const wchar_t* wszText, const wchar_t* wszCaption, UINT uType)
 {
     return ExportStatic(__func__, kTraceVerbose, [&]() {
-        int nResult = ::MessageBoxW(hWndOwner, wszText, wszCaption, uType);
-        Quor::CExceptionSlot::RethrowPending();
-        return nResult;
+        return Quor::CallSystem(::MessageBoxW, hWndOwner, wszText, wszCaption, uType);
     });
 }
 

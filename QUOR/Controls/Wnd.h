@@ -148,7 +148,7 @@ public:
     // The GetClientRect rectangle of the window (zeros without a window).
     RECT GetClientRect() const;
 
-    // ShowWindow (SW_SHOW), then a kept exception rethrown; answers the window handle.
+    // ShowWindow (SW_SHOW), rethrowing what a handler threw meanwhile; answers the window handle.
     HWND ShowAndRethrow();
 
     bool AddStyleFlag(DWORD dwFlags);
@@ -161,6 +161,9 @@ public:
     static HBRUSH MakeBackgroundBrush(int nBackground, bool& bSystemBrush);
     // Deletes a brush made by MakeBackgroundBrush unless it is a system brush; clears the field.
     static void ReleaseBackgroundBrush(HBRUSH& hBrush, bool bSystemBrush);
+    // WM_ERASEBKGND with the object's own brush: fills the client area of hWnd on hDC (within
+    // its clipping); answers 1 (erased), also without a brush.
+    static LRESULT EraseWithBrush(HWND hWnd, HDC hDC, HBRUSH hBrush);
 
     bool HasWindowProcPrependet() const { return _pfnPrependet != NULL; }
     void RegisterWindowProcPrependet(WNDPROCPREPENDET pfnPrependet) { _pfnPrependet = pfnPrependet; }
@@ -196,9 +199,9 @@ public:
 
 protected:
     // Creates the window bound to this object: pending window set around CreateWindowExW (a
-    // thread CBT hook tells which window the call is making), an exception kept during creation
-    // rethrown afterwards (a window made all the same is destroyed first). Returns the handle;
-    // does not store it.
+    // thread CBT hook tells which window the call is making), an exception thrown by a handler
+    // during creation rethrown afterwards (a window made all the same is destroyed first).
+    // Returns the handle; does not store it.
     HWND CreateBoundWindow(DWORD dwExStyle, const wchar_t* wszClassName, const wchar_t* wszTitle, DWORD dwStyle,
                            int x, int y, int cx, int cy, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                            void* pParam);
@@ -234,18 +237,19 @@ template <> inline bool AcceptsTypeId<CWnd>(LONG nTypeId)
 }
 
 // Destruct export of a window class: destroys the window, then the object (file and line of the
-// caller for the allocation registry). A kept exception reaches the caller once the object is
-// gone. True when the object had a window; false for an object not of T's family.
+// caller for the allocation registry). An exception thrown by a handler meanwhile reaches the
+// caller once the object is gone. True when the object had a window; false for an object not of T's family.
 template <class T> inline bool DestructWindowObject(const void* pObject, const char* szFile, int nLine)
 {
     T* p = QueryFamily<T>(pObject);
     if (!p)
         return false;
     const bool bHadWindow = p->GetHWnd() != NULL;
+    CSystemCallScope scope;
     if (bHadWindow)
         ::DestroyWindow(p->GetHWnd());
     DestructExport<T>(p, szFile, nLine);
-    CExceptionSlot::RethrowPending();
+    scope.Rethrow();
     return bHadWindow;
 }
 

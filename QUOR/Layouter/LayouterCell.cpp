@@ -222,11 +222,10 @@ int CLayouterCell::DeleteRegisteredWindows()
 
 int CLayouterCell::DestroyRegisteredWindows()
 {
-    const bool bPendingBefore = CExceptionSlot::HasPending();
+    // Every window goes; what a handler threw during a DestroyWindow reaches the caller then.
+    CSystemCallScope scope;
     const int nNodes = RemoveAllNodes(true);
-    // What a handler threw during a DestroyWindow reaches the caller.
-    if (!bPendingBefore)
-        CExceptionSlot::RethrowPending();
+    scope.Rethrow();
     return nNodes;
 }
 
@@ -244,7 +243,9 @@ void CLayouterCell::PositionContent(RECT rc, BOOL bRepaint)
     const long long ih = _nItemHeight;
     const long long gap = _nGap;
 
-    const bool bPendingBefore = CExceptionSlot::HasPending();
+    // Every window is placed; what a handler threw during the erase or a move reaches the caller
+    // of the layout then.
+    CSystemCallScope scope;
     bool bErased = false;
     bool bStarted = false;
     long long x = padL;
@@ -308,9 +309,7 @@ void CLayouterCell::PositionContent(RECT rc, BOOL bRepaint)
         }
         ::InvalidateRect(hWnd, NULL, TRUE);
     }
-    // What a handler threw during the erase or a move reaches the caller of the layout.
-    if (!bPendingBefore)
-        CExceptionSlot::RethrowPending();
+    scope.Rethrow();
 }
 
 } // namespace Quor

@@ -277,9 +277,22 @@ QUOR_API int CLayouterCell_CountRegisteredWindows(Quor::CLayouterCell* pCell)
 QUOR_API bool CLayouterCell_Destruct(Quor::CLayouterCell* pCell, BYTE bDestroy)
 {
     CLayouterCell* p = QueryFamily<CLayouterCell>(pCell);
-    if (p && bDestroy == 1)
-        p->DestroyRegisteredWindows();
-    return QUOR_DESTRUCT(CLayouterCell, p);
+    if (!p)
+        return false;
+    // The cell goes even when a handler throws while its windows are destroyed; the exception
+    // goes on afterwards.
+    std::exception_ptr pFailure;
+    if (bDestroy == 1) {
+        try {
+            p->DestroyRegisteredWindows();
+        } catch (...) {
+            pFailure = std::current_exception();
+        }
+    }
+    QUOR_DESTRUCT(CLayouterCell, p);
+    if (pFailure)
+        std::rethrow_exception(pFailure);
+    return true;
 }
 
 QUOR_API Quor::CWnd* CLayouterCell_FirstWindow(Quor::CLayouterCell* pCell)

@@ -347,8 +347,9 @@ TEST_F(ButtonTest, OwnerdrawPropertiesStoreWhatTheyAccept)
         bool bAccepted;
     };
     int nExpected = PS_DOT;
-    for (PenCase c : {PenCase{PS_SOLID, true}, PenCase{5, false}, PenCase{PS_DASH, true}, PenCase{6, false},
-                      PenCase{PS_DASHDOT, true}, PenCase{7, false}, PenCase{PS_DASHDOTDOT, true}, PenCase{-1, false}, PenCase{6, false},
+    // PS_INSIDEFRAME is 6; the 8 of the style list stays accepted as well.
+    for (PenCase c : {PenCase{PS_SOLID, true}, PenCase{5, false}, PenCase{PS_DASH, true}, PenCase{PS_INSIDEFRAME, true},
+                      PenCase{PS_DASHDOT, true}, PenCase{7, false}, PenCase{PS_DASHDOTDOT, true}, PenCase{-1, false},
                       PenCase{8, true}, PenCase{9, false}, PenCase{PS_DOT, true}}) {
         EXPECT_EQ(CButton_SetOwnerdrawFocusPenStyle(p, c.nStyle), c.bAccepted) << c.nStyle;
         if (c.bAccepted)
@@ -407,6 +408,23 @@ TEST_F(ButtonTest, BitmapsHandedOverAreDeletedOnReplaceAndDestroySharedOnesNever
                   L"CButton::SetBitmap() failed. Style doesn't support bitmap!\n"
                   L"CButton::SetIcon() failed. Style doesn't support icon!\n");
     }
+
+    // A style naming both kinds passes the library's test, but the system button takes neither:
+    // an owned image it refuses stays with the caller, now and when the button goes.
+    CButton* pBoth = Keep(CButton_ConstructBitmapButton(Parent(), (HMENU)3, 150, 10, 60, 40, 0));
+    ASSERT_TRUE(CWnd_AddStyleFlag(reinterpret_cast<Quor::CWnd*>(pBoth), BS_ICON));
+    HBITMAP hRefused = MakeBitmap();
+    HICON hRefusedIcon = MakeIcon(RGB(9, 9, 9));
+    EXPECT_FALSE(CButton_SetBitmap(pBoth, hRefused, 0));
+    EXPECT_FALSE(CButton_SetIcon(pBoth, hRefusedIcon, 0));
+    EXPECT_TRUE(IsBitmapAlive(hRefused));
+    EXPECT_TRUE(IsIconAlive(hRefusedIcon));
+    _objects.pop_back();
+    CWnd_Destruct(reinterpret_cast<Quor::CWnd*>(pBoth));
+    EXPECT_TRUE(IsBitmapAlive(hRefused));
+    EXPECT_TRUE(IsIconAlive(hRefusedIcon));
+    ::DeleteObject(hRefused);
+    ::DestroyIcon(hRefusedIcon);
 
     // The window goes first, then the object: the owned bitmap it showed is deleted all the same.
     ::DestroyWindow(hWnd);

@@ -1,6 +1,7 @@
 // Static, edit and progress controls: construction and its failures, images of static controls
 // and their ownership, edit text, progress bar, export refusals and trace lines.
 #include "QUOR/App.h"
+#include "QUOR/Controls/Blank.h"
 #include "QUOR/Controls/Button.h"
 #include "QUOR/Controls/Edit.h"
 #include "QUOR/Controls/Static.h"
@@ -172,10 +173,21 @@ TEST_F(StaticTest, ImageOperationsCheckTheStyleBits)
         EXPECT_FALSE(CStatic_SetBitmap(pIcon, hBitmap, 1));
         EXPECT_TRUE(IsBitmapAlive(hBitmap));
         EXPECT_TRUE(cap.TextIn(Quor::QUOR_COLOR_ERROR).empty());
-        // An owned image the control does not take has no other owner: it is deleted.
+        // An owned image the control does not take stays with the caller, as on every refusal.
         HICON hOwned = MakeIcon(RGB(1, 2, 3));
+        HBITMAP hOwnedBitmap = MakeBitmap();
         EXPECT_FALSE(CStatic_SetIcon(pLabel, hOwned, 0));
-        EXPECT_FALSE(IsIconAlive(hOwned));
+        EXPECT_TRUE(IsIconAlive(hOwned));
+        EXPECT_FALSE(CStatic_SetBitmap(pIcon, hOwnedBitmap, 0));
+        EXPECT_TRUE(IsBitmapAlive(hOwnedBitmap));
+        // Nor does the control delete it later, when it goes.
+        _objects.clear();
+        CWnd_Destruct(AsWnd(pLabel));
+        CWnd_Destruct(AsWnd(pIcon));
+        EXPECT_TRUE(IsIconAlive(hOwned));
+        EXPECT_TRUE(IsBitmapAlive(hOwnedBitmap));
+        ::DestroyIcon(hOwned);
+        ::DeleteObject(hOwnedBitmap);
         ::DestroyIcon(hShared);
     }
     EXPECT_TRUE(CStatic_SetBitmap(BitmapStatic(), NULL, 0)) << "no bitmap for a control without one";
@@ -233,6 +245,45 @@ TEST_F(StaticTest, IconsOfAnIconStaticFollowTheSharedByte)
     EXPECT_FALSE(IsIconAlive(hLast));
     EXPECT_EQ(::SendMessageW(hWnd, STM_GETICON, 0, 0), 0);
     ::DestroyIcon(hShared);
+}
+
+// The destructor takes the image back with a message that can reach a library window whose handler
+// throws (a shown static asks its parent for its colours as it repaints). Nothing can rethrow
+// there: the destructor reports it, and no later call of the library sees it.
+TEST_F(StaticTest, AnExceptionWhileTheDestructorTakesTheImageBackIsReported)
+{
+    static bool s_bArmed = false;
+    CParentWindow shown(NULL, true);
+    Quor::CBlank* pBlank = CBlank_ConstructCanvas(shown.GetHWnd(), (HMENU)5, 0, 0, 200, 150);
+    ASSERT_NE(pBlank, (Quor::CBlank*)NULL);
+    CBlank_RegisterWindowProcPrependet(pBlank, [](HWND, UINT uMsg, WPARAM, LPARAM) -> BOOLEAN {
+        if (s_bArmed && uMsg == WM_CTLCOLORSTATIC) {
+            s_bArmed = false;
+            throw Quor::CArgumentException(L"no colours now", 0);
+        }
+        return TRUE;
+    });
+    CStatic* pStatic = CStatic_ConstructBitmap(CWnd_GetHWnd(pBlank), (HMENU)6, 10, 10, 40, 40, 0);
+    HBITMAP hBitmap = MakeBitmap();
+    ASSERT_TRUE(CStatic_SetBitmap(pStatic, hBitmap, 0));
+    {
+        QuorTest::ConsoleCapture capture;
+        s_bArmed = true;
+        EXPECT_NO_THROW(CWnd_Destruct(AsWnd(pStatic)));
+        EXPECT_FALSE(s_bArmed) << "the handler ran";
+        EXPECT_NE(capture.TextIn(Quor::QUOR_COLOR_ERROR)
+                      .find(L"CStatic::~CStatic(): exception caught at a system boundary: Quor::CArgumentException: "
+                            L"no colours now\n"),
+                  std::wstring::npos)
+            << capture.Text();
+    }
+    EXPECT_FALSE(IsBitmapAlive(hBitmap)) << "the image went with the control all the same";
+    CStatic* pLater = NULL;
+    EXPECT_NO_THROW(pLater = CStatic_ConstructLabel(CWnd_GetHWnd(pBlank), (HMENU)7, 60, 10, 40, 20, 0));
+    EXPECT_NE(pLater, (CStatic*)NULL);
+    shown.Destroy();
+    CWnd_Destruct(AsWnd(pLater));
+    CBlank_Destruct(pBlank);
 }
 
 TEST_F(StaticTest, EditIsAMultiLineFieldWhoseTextGoesThroughTheWindowExports)

@@ -7,6 +7,7 @@
 #include "QUOR/QUOR.h"
 #include "tests/canvas/CanvasTestSupport.h"
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/ImportPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -315,7 +316,8 @@ TEST_F(ColorPickerTest, ClassRegisteredOnceAndBrushesReleased)
     EXPECT_EQ(CColorPicker::GetClassUseCount(), 3);
 
     EXPECT_EQ(CColorPicker_GetBackGroundBrush(pFirst), ::GetSysColorBrush(5));
-    EXPECT_EQ((HBRUSH)::GetClassLongPtrW(CWnd_GetHWnd(pThird), GCLP_HBRBACKGROUND), ::GetSysColorBrush(5));
+    EXPECT_EQ((HBRUSH)::GetClassLongPtrW(CWnd_GetHWnd(pThird), GCLP_HBRBACKGROUND), (HBRUSH)NULL)
+        << "each picker paints its own background";
     HBRUSH hSecond = CColorPicker_GetBackGroundBrush(pSecond);
     HBRUSH hThird = CColorPicker_GetBackGroundBrush(pThird);
     LOGBRUSH lb = {};
@@ -348,6 +350,47 @@ TEST_F(ColorPickerTest, ClassRegisteredOnceAndBrushesReleased)
         ++nLines;
     EXPECT_EQ(nLines, 3u);
     EXPECT_EQ(strInfo.find(L"CWnd::~CWnd()"), std::wstring::npos);
+}
+
+// Pickers share the window class but own their brushes: in whatever order they go, no brush is
+// deleted twice, the class never holds a deleted one, and the picker left paints its own.
+TEST_F(ColorPickerTest, NoBrushIsDeletedTwiceOrLeftInTheClass)
+{
+    QuorTest::CDeleteObjectWatch watch;
+    ASSERT_TRUE(watch.IsActive());
+    const COLORREF crBackgrounds[2] = {0x00E8E8E8, 0x00123456};
+    struct Order {
+        const char* szName;
+        int nPickers;
+        int nGoesFirst;
+    };
+    for (Order order : {Order{"one picker", 1, 0}, Order{"first made goes first", 2, 0},
+                        Order{"last made goes first", 2, 1}}) {
+        SCOPED_TRACE(order.szName);
+        CColorPicker* pickers[2] = {NULL, NULL};
+        HBRUSH brushes[2] = {NULL, NULL};
+        for (int i = 0; i < order.nPickers; ++i) {
+            pickers[i] = Make(100, 30, 1, 1, crBackgrounds[i]);
+            ASSERT_NE(pickers[i], (CColorPicker*)NULL);
+            brushes[i] = CColorPicker_GetBackGroundBrush(pickers[i]);
+        }
+        int nLast = 0;
+        if (order.nPickers == 2) {
+            const int nFirst = order.nGoesFirst;
+            nLast = 1 - nFirst;
+            HWND hLast = CWnd_GetHWnd(pickers[nLast]);
+            EXPECT_TRUE(CColorPicker_Destruct(pickers[nFirst]));
+            EXPECT_EQ(::GetObjectType(brushes[nFirst]), 0u) << "its own brush went with it";
+            HBRUSH hClass = (HBRUSH)::GetClassLongPtrW(hLast, GCLP_HBRBACKGROUND);
+            EXPECT_TRUE(hClass == NULL || ::GetObjectType(hClass) == OBJ_BRUSH) << "the class holds a deleted brush";
+            ::InvalidateRect(hLast, NULL, TRUE);
+            EXPECT_EQ(CanvasTest::ClientPixel(hLast, 98, 5), crBackgrounds[nLast]) << "background right of the cell";
+        }
+        EXPECT_TRUE(CColorPicker_Destruct(pickers[nLast]));
+        EXPECT_EQ(::GetObjectType(brushes[nLast]), 0u);
+        EXPECT_FALSE(CanvasTest::IsClassRegistered(L"ColorPickerWindow"));
+    }
+    EXPECT_TRUE(watch.GetDeletedAgain().empty()) << watch.GetDeletedAgain().size() << " brushes deleted twice";
 }
 
 TEST_F(ColorPickerTest, ConstructionFailuresLeaveNothingBehind)

@@ -152,29 +152,67 @@ TEST(Check, ReportsAndContinues)
     EXPECT_NE(std::wstring::npos, dbg.Text().find(L"p != nullptr"));
 }
 
-TEST(ExceptionSlot, KeepsFirstAndRethrowsOnce)
+namespace {
+
+// A boundary: what f throws is handed to the system call in progress.
+template <class F> void AtBoundary(F f)
 {
     try {
-        throw L"first";
+        f();
     } catch (...) {
         Quor::CExceptionSlot::StoreCurrent();
     }
+}
+
+} // namespace
+
+TEST(ExceptionSlot, EachCallRethrowsOnlyWhatWasCaughtDuringIt)
+{
+    QuorTest::ConsoleCapture cap;
+    // Caught while no call is in progress: reported, and left for no later call.
+    AtBoundary([] { throw L"stale"; });
+    EXPECT_NE(cap.TextIn(0x0C).find(L"exception caught at a system boundary: stale"), std::wstring::npos);
+    EXPECT_EQ(Quor::CallSystem([] { return 4; }), 4);
+
+    // The first one caught during a call wins and is rethrown once; later ones are reported.
+    cap.Clear();
     try {
-        throw std::runtime_error("second");
-    } catch (...) {
-        Quor::CExceptionSlot::StoreCurrent();
-    }
-    EXPECT_TRUE(Quor::CExceptionSlot::HasPending());
-    try {
-        Quor::CExceptionSlot::RethrowPending();
-        FAIL() << "nothing rethrown";
+        Quor::CallSystem([] {
+            EXPECT_FALSE(Quor::CExceptionSlot::HasPending());
+            AtBoundary([] { throw L"first"; });
+            EXPECT_TRUE(Quor::CExceptionSlot::HasPending());
+            AtBoundary([] { throw std::runtime_error("second"); });
+        });
+        ADD_FAILURE() << "nothing rethrown";
     } catch (const wchar_t* wsz) {
         EXPECT_STREQ(L"first", wsz);
     }
+    EXPECT_NE(cap.TextIn(0x0C).find(L": second\n"), std::wstring::npos);
     EXPECT_FALSE(Quor::CExceptionSlot::HasPending());
-    EXPECT_NO_THROW(Quor::CExceptionSlot::RethrowPending());
+    EXPECT_NO_THROW(Quor::CallSystem([] {}));
 
-    int n = Quor::GuardSystemCall(-5, []() -> int { throw 3; });
+    // A nested call takes what is thrown during it; the outer call gets what comes after.
+    try {
+        Quor::CallSystem([] {
+            EXPECT_THROW(Quor::CallSystem([] { AtBoundary([] { throw 1; }); }), int);
+            AtBoundary([] { throw 2.0; });
+        });
+        ADD_FAILURE() << "nothing rethrown";
+    } catch (double d) {
+        EXPECT_EQ(d, 2.0);
+    }
+
+    // Where nothing can rethrow, the call reports.
+    cap.Clear();
+    EXPECT_EQ(Quor::CallSystemReporting(L"CWhere::Here()", [] {
+                  AtBoundary([] { throw L"late"; });
+                  return 7;
+              }),
+              7);
+    EXPECT_EQ(cap.TextIn(0x0C), L"CWhere::Here(): exception caught at a system boundary: late\n");
+
+    // The boundary answers the neutral value.
+    int n = 0;
+    EXPECT_THROW(Quor::CallSystem([&] { n = Quor::GuardSystemCall(-5, []() -> int { throw 3; }); }), int);
     EXPECT_EQ(-5, n);
-    EXPECT_THROW(Quor::CExceptionSlot::RethrowPending(), int);
 }

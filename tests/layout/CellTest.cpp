@@ -1,6 +1,8 @@
 // The window list of a cell: registration, walking, upgrading to several windows, clearing.
 #include "QUOR/QUOR.h"
 
+#include "QUOR/Exception.h"
+#include "QUOR/ExceptionSlot.h"
 #include "QUOR/Layouter/Layouter.h"
 #include "tests/layout/LayoutTestSupport.h"
 
@@ -30,6 +32,22 @@ protected:
     CColLayouter* _pLayouter = NULL;
     CLayouterCol* _pCol = NULL;
 };
+
+// Subclass procedure of a child whose WM_DESTROY handler throws; the exception is handed on at
+// the procedure's boundary, as the library's procedures do. The child's own procedure is kept in
+// its user data.
+LRESULT CALLBACK ThrowOnDestroyProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_DESTROY) {
+        try {
+            throw CArgumentException(L"destroy failed", 0);
+        } catch (...) {
+            CExceptionSlot::StoreCurrent();
+        }
+    }
+    return ::CallWindowProcW(reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA)), hWnd, uMsg, wParam,
+                             lParam);
+}
 
 std::vector<CWnd*> Walk(CLayouterCell* pCell)
 {
@@ -158,6 +176,26 @@ TEST_F(CellTest, ClearDeletesObjectsAndDestroysWindowsOnRequest)
     EXPECT_TRUE(CLayouterCell_Destruct(pLast, 1));
     EXPECT_FALSE(IsWindow(hWithCell));
     EXPECT_TRUE(IsWindow(hKept));
+}
+
+TEST_F(CellTest, DestructDeletesTheCellEvenWhenDestroyingAWindowThrows)
+{
+    CParentWindow parent;
+    HWND hThrowing = parent.CreateChild(10, 10);
+    HWND hNext = parent.CreateChild(10, 10);
+    ::SetWindowLongPtrW(hThrowing, GWLP_USERDATA, ::GetWindowLongPtrW(hThrowing, GWLP_WNDPROC));
+    ::SetWindowLongPtrW(hThrowing, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ThrowOnDestroyProc));
+    CLayouterCell* pCell = AddCell(NewTestWnd(hThrowing, parent.GetHWnd()));
+    CWnd* more[] = {NewTestWnd(hNext, parent.GetHWnd())};
+    ASSERT_TRUE(CLayouterCell_UpgradeToMultipeWindows(pCell, more, 1, 3, 0, 0, 0));
+    ASSERT_EQ(pCell, CLayouterCol_PopLast(_pCol));
+    ASSERT_TRUE(CAllocationRegistry::IsObjectRegistered(pCell));
+
+    EXPECT_THROW(CLayouterCell_Destruct(pCell, 1), CArgumentException);
+    EXPECT_FALSE(CAllocationRegistry::IsObjectRegistered(pCell)) << "the cell is gone";
+    EXPECT_FALSE(IsWindow(hThrowing));
+    EXPECT_FALSE(IsWindow(hNext)) << "every window is destroyed";
+    EXPECT_EQ(0, CTestWnd::s_nLive);
 }
 
 } // namespace

@@ -149,7 +149,6 @@ TEST(Placement, ExceptionOfTheEraseHandlerReachesTheCaller)
         strCaught = e.GetMessageText();
     }
     EXPECT_EQ(L"erase failed", strCaught);
-    EXPECT_FALSE(CExceptionSlot::HasPending());
     EXPECT_EQ((Place{0, 10, 40, 20}), PlaceOf(hSecond));
     EXPECT_FALSE(OwnDCHasClipRegion(parent.GetHWnd()));
 }

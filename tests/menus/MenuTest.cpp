@@ -8,6 +8,7 @@
 #include "QUOR/ExceptionSlot.h"
 #include "QUOR/QUOR.h"
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/ImportPatch.h"
 #include "tests/menus/MenusTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,44 @@ TEST(Menus, OwnerDrawnItemsGetOneRecordEachAndTheFrameOwnsTheirResources)
     EXPECT_EQ(::GetObjectW(hUnchecked, sizeof(bm), &bm), 0);
 }
 
+// An item whose change the system refuses keeps its record as it was: the record never points
+// at icons the frame does not own, which the caller destroys after the refusal.
+TEST(Menus, ARefusedIconChangeLeavesTheItemsRecordAsItWas)
+{
+    struct Refuse {
+        static BOOL WINAPI SetMenuItemInfoW(HMENU, UINT, BOOL, LPCMENUITEMINFOW) { return FALSE; }
+    };
+    CTestFrame frame;
+    Quor::CMainFrame* pFrame = frame.Get();
+    Quor::CMenu* pMenu = CMenu_Construct(pFrame);
+    HMENU hMenu = CMenu_GetHMenu(pMenu);
+    CMenu_AppendMenuEntry(pMenu, 21, L"Item");
+    HICON hNormal = MenusTest::CreateSolidIcon(RGB(255, 0, 0));
+    HICON hDisabled = MenusTest::CreateSolidIcon(RGB(128, 128, 128));
+    ASSERT_TRUE(CMenu_SetMenuItemIcon(pMenu, 21, hNormal, hDisabled));
+    MENUITEMDATA* pData = (MENUITEMDATA*)ItemInfo(hMenu, 21).dwItemData;
+    ASSERT_NE(pData, (MENUITEMDATA*)NULL);
+
+    HICON hRefused = MenusTest::CreateSolidIcon(RGB(0, 255, 0));
+    HICON hRefusedDisabled = MenusTest::CreateSolidIcon(RGB(0, 0, 255));
+    {
+        QuorTest::CImportPatch refuse("user32.dll", "SetMenuItemInfoW",
+                                      reinterpret_cast<void*>(&Refuse::SetMenuItemInfoW));
+        ASSERT_TRUE(refuse.IsActive());
+        EXPECT_FALSE(CMenu_SetMenuItemIcon(pMenu, 21, hRefused, hRefusedDisabled));
+        EXPECT_FALSE(CMenu_ModifyMenuEntryToOwnerdraw(pMenu, 21));
+    }
+    EXPECT_EQ((MENUITEMDATA*)ItemInfo(hMenu, 21).dwItemData, pData);
+    EXPECT_EQ(pData->hIcon, hNormal);
+    EXPECT_EQ(pData->hIconDisabled, hDisabled);
+    EXPECT_EQ(pFrame->GetMenuItemIcons(), (std::vector<HICON>{hNormal, hDisabled}));
+    EXPECT_EQ(pFrame->GetMenuItemData().size(), 1u);
+    ::DestroyIcon(hRefused);
+    ::DestroyIcon(hRefusedDisabled);
+    EXPECT_TRUE(CMenu_Destruct(pMenu));
+    ::DestroyMenu(hMenu);
+}
+
 TEST(Menus, APopupWithOwnerDrawnAndPlainItemsTurnsAllOwnerDrawnWhenItOpens)
 {
     CTestFrame frame;
@@ -448,7 +487,6 @@ TEST(ShortcutMenus, ExceptionsDuringTrackingReachTheCallerAfterTheMenuClosed)
     EXPECT_TRUE(bCaught);
     EXPECT_TRUE(bEnded) << "the exception waited for the menu to close";
     EXPECT_LT(dwElapsed, 4000u);
-    EXPECT_FALSE(Quor::CExceptionSlot::HasPending());
     MenusTest::g_fnFrameHook = nullptr;
     CShortcutMenu_Destruct(pMenu);
 }

@@ -422,16 +422,16 @@ TEST(PixelEditBoundary, ExceptionsStopAtTheWindowProcedure)
 {
     CNotifyParent parent;
     CThrowingEdit* pEdit = new CThrowingEdit(parent.GetHWnd());
-    Quor::CExceptionSlot::Clear();
-    EXPECT_EQ(::SendMessageW(pEdit->GetHWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3)), 0);
-    ASSERT_TRUE(Quor::CExceptionSlot::HasPending());
+    LRESULT lResult = -1;
     try {
-        Quor::CExceptionSlot::RethrowPending();
+        Quor::CallSystem([&] {
+            lResult = ::SendMessageW(pEdit->GetHWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        });
         ADD_FAILURE() << "nothing rethrown";
     } catch (const Quor::CArgumentException& e) {
         EXPECT_STREQ(e.GetMessageText(), L"thrown in OnLButtonDown");
     }
-    EXPECT_FALSE(Quor::CExceptionSlot::HasPending());
+    EXPECT_EQ(lResult, 0);
     ::DestroyWindow(pEdit->GetHWnd());
     delete pEdit;
 }

@@ -175,6 +175,73 @@ TEST(Assert, WithTheMouseCapturedTheSelfClosingWindowShowsAndClosesItself)
     EXPECT_FALSE(::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
+// An exception that no caller took earlier has no part in a report: the self-closing window shows
+// and runs until it is clicked away, and the report throws nothing.
+TEST(Assert, AnEarlierExceptionDoesNotCutTheSelfClosingWindowShort)
+{
+    WindowsTest::CThrowingWnd thrower(L"earlier failure");
+    {
+        QuorTest::ConsoleCapture quiet;
+        thrower.Throw();
+    }
+    CCaptureWindow capture;
+    bool bSeen = false;
+    bool bBox = false;
+    WindowsTest::CThreadTicker watch(200, [&] {
+        for (HWND hBox : WindowsTest::ThreadWindowsOfClass(L"#32770")) {
+            bBox = true;
+            ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+        }
+        for (HWND hWnd : WindowsTest::ThreadWindowsOfClass(Quor::CAutoDisappearDlg::kClassName)) {
+            if (::IsWindowVisible(hWnd)) {
+                bSeen = true;
+                ::PostMessageW(hWnd, WM_COMMAND, 0, 0);
+            }
+        }
+    });
+    CStderrToFile redirect(TempFile(L"quor-verify4.txt"));
+    EXPECT_NO_THROW(Quor::ReportVerifyFailure("c", 0.3f, "v.cpp", 4));
+    std::string strErr = redirect.Restore();
+    EXPECT_TRUE(bSeen);
+    EXPECT_FALSE(bBox) << "the message box stood in for the self-closing window";
+    EXPECT_EQ(strErr, "Failed to verify 'c'~in QUOR library version 0.30~file 'v.cpp'~line 4.\n");
+    EXPECT_LT(watch.GetElapsedMs(), 4000u);
+}
+
+// The program's handler throwing while the report is shown: the self-closing window ends, the
+// report is written, and the exception reaches the caller of the report.
+TEST(Assert, AnExceptionWhileTheReportShowsReachesTheCallerOnceTheReportIsWritten)
+{
+    WindowsTest::CThrowingWnd thrower(L"thrown while the report shows");
+    CCaptureWindow capture;
+    bool bThrown = false;
+    WindowsTest::CThreadTicker watch(200, [&] {
+        for (HWND hWnd : WindowsTest::ThreadWindowsOfClass(Quor::CAutoDisappearDlg::kClassName)) {
+            if (::IsWindowVisible(hWnd) && !bThrown) {
+                bThrown = true;
+                thrower.Throw();
+            }
+        }
+    });
+    WindowsTest::CThreadTicker bound(15000, [&] {
+        for (HWND hWnd : WindowsTest::ThreadWindowsOfClass(Quor::CAutoDisappearDlg::kClassName))
+            ::DestroyWindow(hWnd);
+    });
+    CStderrToFile redirect(TempFile(L"quor-verify5.txt"));
+    try {
+        Quor::ReportVerifyFailure("d", 0.3f, "u.cpp", 5);
+        ADD_FAILURE() << "the exception was swallowed";
+    } catch (const Quor::CArgumentException& e) {
+        EXPECT_STREQ(e.GetMessageText(), L"thrown while the report shows");
+    }
+    std::string strErr = redirect.Restore();
+    EXPECT_TRUE(bThrown);
+    EXPECT_LT(watch.GetElapsedMs(), 4000u) << "the window ended with the exception";
+    EXPECT_EQ(strErr, "Failed to verify 'd'~in QUOR library version 0.30~file 'u.cpp'~line 5.\n");
+    EXPECT_TRUE(WindowsTest::ThreadWindowsOfClass(Quor::CAutoDisappearDlg::kClassName).empty());
+    EXPECT_EQ(Quor::CAutoDisappearDlg::GetClassUseCount(), 0);
+}
+
 TEST(Assert, MessageBoxStandsInWhenTheSelfClosingWindowCannotBeShown)
 {
     // The window class cannot be registered while a class of its name exists.

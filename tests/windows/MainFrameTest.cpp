@@ -7,6 +7,7 @@
 #include "QUOR/Layouter/Layouter.h"
 #include "QUOR/QUOR.h"
 #include "tests/common/CaptureSinks.h"
+#include "tests/common/ImportPatch.h"
 #include "tests/windows/WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,6 @@ protected:
         MSG msg;
         while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
         }
-        Quor::CExceptionSlot::Clear();
     }
     Quor::CWnd* AsWnd() const { return reinterpret_cast<Quor::CWnd*>(_pFrame); }
     // Hidden unless a test needs a visible window (unmapping a visible window is slow here).
@@ -157,7 +157,6 @@ TEST_F(MainFrame, ExceptionsOfTheHookReachTheCallerOfShowAndRun)
         EXPECT_STREQ(e.GetMessageText(), L"hook failed in WM_CREATE");
     }
     EXPECT_EQ(CWnd_GetHWnd(AsWnd()), (HWND)NULL);
-    EXPECT_FALSE(Quor::CExceptionSlot::HasPending());
 
     g_fnHook = [](HWND, UINT uMsg, WPARAM, LPARAM) -> bool {
         if (uMsg == WM_APP + 1)
@@ -402,6 +401,59 @@ TEST_F(MainFrame, ClassUseCountSurvivesNeverShownFramesAndRegistersAgain)
     ASSERT_NE(Show(), (HWND)NULL);
     EXPECT_NE(capture.TextIn(0x07).find(L"Registration of WNDCLASSEX '" + _strClass + L"' succeeded."),
               std::wstring::npos);
+}
+
+namespace {
+
+// A client pixel of the window after it repainted (background erased).
+COLORREF ErasedPixel(HWND hWnd, int x, int y)
+{
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC hDC = ::GetDC(hWnd);
+    COLORREF cr = ::GetPixel(hDC, x, y);
+    ::ReleaseDC(hWnd, hDC);
+    return cr;
+}
+
+} // namespace
+
+// The background brush stays with its frame: the class never holds a brush a frame deletes,
+// neither when a frame takes over the class that a window of an earlier frame kept registered,
+// nor when the last frame unregisters it (no brush deleted twice).
+TEST_F(MainFrame, BackgroundBrushesBelongToTheFramesNotToTheirClass)
+{
+    QuorTest::CDeleteObjectWatch watch;
+    ASSERT_TRUE(watch.IsActive());
+    auto nextFrame = [&](int nBackground) {
+        _pFrame = CMainFrame_Construct(nBackground);
+        CMainFrame_RegisterWindowProcPrependet(_pFrame, FrameHook);
+    };
+    // The window goes, then the frame, the last of its class, which it unregisters.
+    HWND hFirst = Show(200, 100);
+    ASSERT_NE(hFirst, (HWND)NULL);
+    ::DestroyWindow(hFirst);
+    EXPECT_TRUE(CMainFrame_Destruct(_pFrame));
+    EXPECT_EQ(Quor::CMainFrame::GetClassUseCount(_strClass.c_str()), 0);
+
+    // A frame goes while its window lives: its class stays registered for the next one.
+    nextFrame((int)RGB(200, 10, 10));
+    HWND hEarlier = Show(200, 100);
+    ASSERT_NE(hEarlier, (HWND)NULL);
+    EXPECT_TRUE(CMainFrame_Destruct(_pFrame));
+    nextFrame((int)RGB(0x12, 0x34, 0x56));
+    HWND hLater = Show(200, 100, SW_SHOWNOACTIVATE);
+    ASSERT_NE(hLater, (HWND)NULL);
+    HBRUSH hClass = (HBRUSH)::GetClassLongPtrW(hLater, GCLP_HBRBACKGROUND);
+    EXPECT_TRUE(hClass == NULL || ::GetObjectType(hClass) == OBJ_BRUSH) << "the class holds a deleted brush";
+    EXPECT_EQ(ErasedPixel(hLater, 100, 50), RGB(0x12, 0x34, 0x56));
+    ::DestroyWindow(hEarlier);
+
+    // The last frame of the class unregisters it.
+    ::DestroyWindow(hLater);
+    EXPECT_TRUE(CMainFrame_Destruct(_pFrame));
+    _pFrame = NULL;
+    EXPECT_EQ(Quor::CMainFrame::GetClassUseCount(_strClass.c_str()), 0);
+    EXPECT_TRUE(watch.GetDeletedAgain().empty()) << watch.GetDeletedAgain().size() << " brushes deleted twice";
 }
 
 TEST_F(MainFrame, FailedRegistrationCountsNothingAndLeavesForeignClassesAlone)

@@ -2,6 +2,7 @@
 // the window tests.
 #pragma once
 
+#include "QUOR/Controls/Wnd.h"
 #include "tests/common/WindowTestSupport.h"
 
 #include <windows.h>
@@ -30,5 +31,25 @@ inline std::wstring UniqueClassName(const wchar_t* wszStem)
 {
     return QuorTest::UniqueClassName(wszStem);
 }
+
+// A hidden library window (dispatched by CWnd::WindowProc) whose handling of one message throws
+// CArgumentException with the object's text. Throw() sends it that message directly, as a
+// program's own system call would; the library code that dispatches it otherwise gets the
+// exception.
+class CThrowingWnd : public Quor::CWnd {
+public:
+    static const UINT kThrowMessage = WM_APP + 31;
+
+    explicit CThrowingWnd(const wchar_t* wszText);
+    ~CThrowingWnd() override;
+    CThrowingWnd(const CThrowingWnd&) = delete;
+    CThrowingWnd& operator=(const CThrowingWnd&) = delete;
+
+    void Throw();
+    LRESULT DefaultWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::wstring _strText;
+};
 
 } // namespace WindowsTest

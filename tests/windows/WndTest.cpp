@@ -1,6 +1,7 @@
 // Window base class: dispatcher order, binding, "UWM_WINDOWCREATED", exceptions at the system
 // boundary and the CWnd_ exports.
 #include "QUOR/App.h"
+#include "QUOR/Controls/Dialog.h"
 #include "QUOR/Controls/MainFrame.h"
 #include "QUOR/Controls/Wnd.h"
 #include "QUOR/Exception.h"
@@ -13,6 +14,7 @@
 
 #include <objbase.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -151,7 +153,6 @@ protected:
         g_uSwallow = 0;
         g_hooked.clear();
     }
-    void TearDown() override { Quor::CExceptionSlot::Clear(); }
 };
 
 } // namespace
@@ -241,9 +242,51 @@ TEST_F(WndDispatch, ExceptionsInHandlersReachTheCallerOfTheSystemCall)
     CProbeWnd wnd;
     HWND hWnd = wnd.Create();
     ASSERT_NE(hWnd, (HWND)NULL);
-    ::SendMessageW(hWnd, kThrowMessage, 0, 0);
-    EXPECT_TRUE(Quor::CExceptionSlot::HasPending());
-    EXPECT_THROW(Quor::CExceptionSlot::RethrowPending(), Quor::CArgumentException);
+    EXPECT_THROW(Quor::CallSystem(::SendMessageW, hWnd, kThrowMessage, 0, 0), Quor::CArgumentException);
+}
+
+// A handler throwing while the library makes no system call has no caller to reach: it is
+// reported, and no later call of the library throws it or fails because of it.
+TEST_F(WndDispatch, AnExceptionNoCallerCanTakeIsReportedAndTroublesNoLaterCall)
+{
+    WindowsTest::CThrowingWnd thrower(L"thrown with no caller");
+    {
+        QuorTest::ConsoleCapture capture;
+        thrower.Throw();
+        EXPECT_NE(capture.TextIn(0x0C).find(L"exception caught at a system boundary: Quor::CArgumentException: "
+                                            L"thrown with no caller\n"),
+                  std::wstring::npos)
+            << capture.Text();
+    }
+    // A creation keeps its window.
+    CProbeWnd wnd;
+    HWND hWnd = NULL;
+    EXPECT_NO_THROW(hWnd = wnd.Create());
+    ASSERT_NE(hWnd, (HWND)NULL);
+    EXPECT_TRUE(::IsWindow(hWnd));
+    EXPECT_EQ(Quor::CApp::GetInstance()->GetWndFromMapHWND(hWnd), &wnd);
+
+    // A dialog runs to its ending command.
+    thrower.Throw();
+    Quor::CDialog* pDialog = CDialog_ConstructDialog(hWnd, L"dialog", MAKELONG(100, 40), COLOR_BTNFACE);
+    CWnd_RegisterWindowProcPrependet(reinterpret_cast<Quor::CWnd*>(pDialog), [](HWND hDlg, UINT uMsg, WPARAM, LPARAM) {
+        if (uMsg == WM_INITDIALOG)
+            ::PostMessageW(hDlg, WM_COMMAND, IDOK, 0);
+        return (BOOLEAN)TRUE;
+    });
+    WindowsTest::CThreadTicker bound(5000, [] {
+        for (HWND hDlg : WindowsTest::ThreadWindowsOfClass(L"#32770"))
+            ::DestroyWindow(hDlg);
+    });
+    int nResult = 0;
+    EXPECT_NO_THROW(nResult = CDialog_Run(pDialog, false));
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_TRUE(CDialog_Destruct(pDialog, true));
+
+    // Window operations that send messages go on quietly too.
+    thrower.Throw();
+    EXPECT_NO_THROW(CWnd_SetText(&wnd, L"text"));
+    EXPECT_EQ(WindowsTest::WindowText(hWnd), L"text");
 }
 
 TEST_F(WndDispatch, WindowOutlivingItsObjectDoesNotCaptureTheObjectBeingCreated)
@@ -489,6 +532,48 @@ TEST(WndExports, DestructionLineNamesTheHandleHeldWhenDestructionBegan)
     EXPECT_EQ(capture.TextIn(0x07), strExpected);
     EXPECT_EQ(capture.TextIn(0x0C), L"");
     EXPECT_EQ(Quor::CApp::GetInstance()->GetWndFromMapHWND(hWnd), (Quor::CWnd*)NULL);
+}
+
+// A handler throwing while a modal window of the system runs: its exception reaches the caller
+// of the export once the window is closed.
+TEST(WndExports, ExceptionsWhileTheModalWindowsRunReachTheirCallers)
+{
+    WindowsTest::CThrowingWnd thrower(L"thrown while modal");
+    // Inside each modal loop: the library window throws once, then the modal window is closed.
+    HWND hThrownFor = NULL;
+    WindowsTest::CThreadTicker ticker(100, [&] {
+        for (HWND hDlg : WindowsTest::ThreadWindowsOfClass(L"#32770")) {
+            if (!::IsWindowVisible(hDlg))
+                continue;
+            if (hDlg != hThrownFor) {
+                hThrownFor = hDlg;
+                thrower.Throw();
+            }
+            ::PostMessageW(hDlg, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    struct Case {
+        const char* szName;
+        std::function<void()> fnCall;
+    };
+    const Case cases[] = {
+        {"open", [] { CWnd_GetCoFileOpenDialog(NULL, L"Open", NULL, L"Icons|*.ico|", 1, 0); }},
+        {"save", [] { CWnd_GetCoFileSaveAsDialog(NULL, L"Save", NULL, L"name.ico", L"Icons|*.ico|", 1, 0); }},
+        {"colour", [] { CWnd_GetColorDialog(NULL, RGB(1, 2, 3)); }},
+        {"message box", [] { CWnd_MessageBox(NULL, L"text", L"caption", MB_OKCANCEL); }},
+    };
+    for (const Case& c : cases) {
+        HWND hBefore = hThrownFor;
+        try {
+            c.fnCall();
+            ADD_FAILURE() << c.szName << ": nothing thrown";
+        } catch (const Quor::CArgumentException& e) {
+            EXPECT_STREQ(e.GetMessageText(), L"thrown while modal") << c.szName;
+        }
+        EXPECT_NE(hThrownFor, hBefore) << c.szName << ": the handler threw while the window ran";
+        EXPECT_TRUE(WindowsTest::ThreadWindowsOfClass(L"#32770").empty()) << c.szName;
+    }
+    EXPECT_LT(ticker.GetElapsedMs(), 30000u);
 }
 
 TEST(WndExports, CommonDialogsAnsweredByCancel)
