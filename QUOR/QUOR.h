@@ -205,6 +205,9 @@ QUOR_API BOOLEAN CIcon_Destruct(Quor::CIcon* pIcon);
 // Copy of the path from the COM task allocator (the caller frees it); NULL without a path.
 QUOR_API wchar_t* CIcon_GetCoFilePath(Quor::CIcon* pIcon);
 QUOR_API int CIcon_GetImageCount(Quor::CIcon* pIcon);
+// Images of the file read that were refused and left out (PNG-compressed ones, say); 0 for an icon
+// not read from a file.
+QUOR_API int CIcon_GetLeftOutImageCount(Quor::CIcon* pIcon);
 // Lends image nIndex (owned by the icon); NULL when out of range.
 QUOR_API ICONIMAGE* CIcon_GetImage(Quor::CIcon* pIcon, int nIndex);
 QUOR_API int CIcon_GetImageColorCount(Quor::CIcon* pIcon, int nIndex);

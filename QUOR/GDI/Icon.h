@@ -36,6 +36,8 @@ public:
 
     const wchar_t* GetFilePath() const { return _wszFilePath; }
     int GetImageCount() const { return _dir.idCount; }
+    // Images of the file read that were refused and left out (0 for an icon not read from a file).
+    int GetLeftOutImageCount() const { return _nLeftOutImages; }
     ICONIMAGE* GetImage(int nIndex) const;
     ICONIMAGEDIRENTRY* GetImageDirEntry(int nIndex) const;
     // 16, 256 or 0 by the image's bit count; -1 when out of range.
@@ -149,6 +151,7 @@ private:
     wchar_t* _wszFilePath;
     ICONDIR _dir;
     ICONIMAGE** _ppImages;
+    int _nLeftOutImages = 0;
 };
 
 } // namespace Quor

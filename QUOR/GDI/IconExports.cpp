@@ -41,6 +41,12 @@ QUOR_API int CIcon_GetImageCount(CIcon* pIcon)
     return Quor::ExportCall<CIcon>(__func__, kTraceVerbose, pIcon, -1, [&](CIcon* p) { return p->GetImageCount(); });
 }
 
+QUOR_API int CIcon_GetLeftOutImageCount(CIcon* pIcon)
+{
+    return Quor::ExportCall<CIcon>(__func__, kTraceVerbose, pIcon, -1,
+                                   [&](CIcon* p) { return p->GetLeftOutImageCount(); });
+}
+
 QUOR_API ICONIMAGE* CIcon_GetImage(CIcon* pIcon, int nIndex)
 {
     return Quor::ExportCall<CIcon>(__func__, kTraceVerbose, pIcon, (ICONIMAGE*)NULL,

@@ -167,6 +167,27 @@ int ReadImageAt(const BYTE* pb, DWORD cbBytes, int nFirst, const ICONDIR* pDir, 
     return (int)ullEnd;
 }
 
+// The checks of one directory entry; a refusal is written with the entry's index. Planes and
+// bit count 0 leave the depth to the image header, which is validated as for every image.
+bool CheckDirectoryEntry(const ICONIMAGEDIRENTRY* pEntry, int nEntry)
+{
+    const wchar_t* wszRefusal = NULL;
+    if (pEntry->wPlanes != 0 && pEntry->wPlanes != 1)
+        wszRefusal = L"CIcon::LoadIconDirectoryFromBytes: The icon header's number of planes of bitmap '%d' is not "
+                     L"equal to '0' (varying) or '1'!\n";
+    else if (pEntry->wBitCount != 0 && pEntry->wBitCount != 4 && pEntry->wBitCount != 8 && pEntry->wBitCount != 32)
+        wszRefusal = L"CIcon::LoadIconDirectoryFromBytes: The icon header's bits per pixel of bitmap '%d' is not "
+                     L"equal to '4', '8' or '32'!\n";
+    else if (pEntry->dwBytesInRes == 0)
+        wszRefusal = L"CIcon::LoadIconDirectoryFromBytes: The icon header's size of bitmap '%d' is '0'!\n";
+    else if (pEntry->dwImageOffset == 0)
+        wszRefusal = L"CIcon::LoadIconDirectoryFromBytes: The icon header's offset of bitmap '%d' is '0'!\n";
+    if (!wszRefusal)
+        return true;
+    RefuseImage(wszRefusal, nEntry);
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -240,51 +261,20 @@ int CIcon::LoadIconDirectoryFromBytes(const BYTE* pbIconBytes, WORD wIconByteMax
             CConsole::WriteColored(QUOR_COLOR_ERROR, L"CIcon::LoadIconDirectoryFromBytes: Insufficient memory!\n");
             return -1;
         }
-        pDir->idEntries[i] = pEntry;
         const ULONGLONG pos = 6ull + 16ull * i;
         pEntry->bWidth = pbIconBytes[pos];
         pEntry->bHeight = pbIconBytes[pos + 1];
         pEntry->bColorCount = pbIconBytes[pos + 2];
         pEntry->bReserved = pbIconBytes[pos + 3];
         pEntry->wPlanes = ReadU16(pbIconBytes, pos + 4);
-        if (pEntry->wPlanes != 0 && pEntry->wPlanes != 1) {
-            CConsole::WriteColoredFi(QUOR_COLOR_ERROR,
-                                     L"CIcon::LoadIconDirectoryFromBytes: The icon header's number of planes of "
-                                     L"bitmap '%d' is not equal to '0' (varying) or '1'!\n",
-                                     i);
-            return -1;
-        }
         pEntry->wBitCount = ReadU16(pbIconBytes, pos + 6);
-        if (pEntry->wBitCount == 0) {
-            CConsole::WriteColoredFi(QUOR_COLOR_ERROR,
-                                     L"CIcon::LoadIconDirectoryFromBytes: The icon header's bits per pixel of bitmap "
-                                     L"'%d' is '0'!\n",
-                                     i);
-            return -1;
-        }
-        if (pEntry->wBitCount != 4 && pEntry->wBitCount != 8 && pEntry->wBitCount != 32) {
-            CConsole::WriteColoredFi(QUOR_COLOR_ERROR,
-                                     L"CIcon::LoadIconDirectoryFromBytes: The icon header's bits per pixel of bitmap "
-                                     L"'%d' is not equal to '4', '8' or '32'!\n",
-                                     i);
-            return -1;
-        }
         pEntry->dwBytesInRes = ReadU32(pbIconBytes, pos + 8);
-        if (pEntry->dwBytesInRes == 0) {
-            CConsole::WriteColoredFi(QUOR_COLOR_ERROR,
-                                     L"CIcon::LoadIconDirectoryFromBytes: The icon header's size of bitmap '%d' is "
-                                     L"'0'!\n",
-                                     i);
-            return -1;
-        }
         pEntry->dwImageOffset = ReadU32(pbIconBytes, pos + 12);
-        if (pEntry->dwImageOffset == 0) {
-            CConsole::WriteColoredFi(QUOR_COLOR_ERROR,
-                                     L"CIcon::LoadIconDirectoryFromBytes: The icon header's offset of bitmap '%d' is "
-                                     L"'0'!\n",
-                                     i);
-            return -1;
-        }
+        // A refused entry refuses only its image: its slot stays NULL and the others are read.
+        if (CheckDirectoryEntry(pEntry, i))
+            pDir->idEntries[i] = pEntry;
+        else
+            QUOR_ICON_FREE(pEntry);
     }
     return (int)ullFirst;
 }
@@ -342,6 +332,7 @@ bool CIcon::ReadFromBytes(const BYTE* pbBytes, DWORD cbBytes)
     _dir.idCount = 0;
     _dir.idEntries = NULL;
     _ppImages = NULL;
+    _nLeftOutImages = 0;
     int nFirst = LoadIconDirectoryFromBytes(pbBytes, (WORD)cbBytes, &_dir);
     if (nFirst < 0) {
         FreeDirectoryEntries(&_dir);
@@ -356,17 +347,23 @@ bool CIcon::ReadFromBytes(const BYTE* pbBytes, DWORD cbBytes)
     }
     int nKept = 0;
     for (int j = 0; j < nCount; ++j) {
-        ICONIMAGE* pImage = static_cast<ICONIMAGE*>(QUOR_ICON_ALLOC(sizeof(ICONIMAGE)));
+        ICONIMAGEDIRENTRY* pEntry = _dir.idEntries[j];
+        // An entry the directory refused has no slot; its refusal is written already.
+        ICONIMAGE* pImage = pEntry ? static_cast<ICONIMAGE*>(QUOR_ICON_ALLOC(sizeof(ICONIMAGE))) : NULL;
         int nResult = pImage ? ReadImageAt(pbBytes, cbBytes, nFirst, &_dir, j, pImage) : -1;
         if (nResult < 0) {
             CConsole::WriteColoredFi(QUOR_COLOR_WARNING,
                                      L"CIcon::CIcon: Image '%d' of the icon file is refused and left out.\n", j);
             FreeImage(pImage);
-            QUOR_ICON_FREE(_dir.idEntries[j]);
+            QUOR_ICON_FREE(pEntry);
             _dir.idEntries[j] = NULL;
+            ++_nLeftOutImages;
             continue;
         }
-        _dir.idEntries[nKept] = _dir.idEntries[j];
+        // An entry without a bit count takes the depth of its image.
+        if (pEntry->wBitCount == 0)
+            pEntry->wBitCount = pImage->iiHeader.biBitCount;
+        _dir.idEntries[nKept] = pEntry;
         _ppImages[nKept] = pImage;
         ++nKept;
     }

@@ -314,6 +314,75 @@ TEST_F(IconFileTest, HeaderCorrections)
     EXPECT_NE(std::wstring::npos, _console.TextIn(0x0E).find(L"is not equal to the calculated size"));
 }
 
+TEST_F(IconFileTest, EntriesWithoutDepthTakeItFromTheImageHeader)
+{
+    // Many editors write planes and bit count 0 into the entries; the header holds the depth.
+    Bytes b = BuildIco({{16, 16, 4, 16}, {32, 32, 4, 16}, {8, 8, 8, 256}});
+    for (int i = 0; i < 3; ++i) {
+        Put16(b, 6 + 16 * i + 4, 0);
+        Put16(b, 6 + 16 * i + 6, 0);
+    }
+    std::wstring strPath = _folder.File(L"nodepth.ico");
+    ASSERT_TRUE(WriteBytes(strPath, b));
+    {
+        CIcon icon(strPath.c_str());
+        ASSERT_EQ(3, icon.GetImageCount()) << _console.Text();
+        EXPECT_EQ(0, icon.GetLeftOutImageCount());
+        const WORD bits[3] = {4, 4, 8};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bits[i], icon.GetImage(i)->iiHeader.biBitCount) << i;
+            EXPECT_EQ(bits[i], icon.GetImageDirEntry(i)->wBitCount) << i;
+        }
+        EXPECT_EQ(FixturePixel(4, 5, 7), CIcon::BmpXORgetColor4bpp(icon.GetImage(1)->iiXOR, 5, 7, 32, 32));
+        // Written back with the depth in the entries.
+        std::wstring strSaved = _folder.File(L"nodepth-saved.ico");
+        ASSERT_TRUE(icon.SaveAs(strSaved.c_str())) << _console.Text();
+        Bytes saved = ReadBytes(strSaved);
+        EXPECT_EQ(4u, Get16(saved, 6 + 6));
+        EXPECT_EQ(8u, Get16(saved, 6 + 32 + 6));
+    }
+
+    // A depth the image header refuses is refused as in any image.
+    struct Case {
+        const char* szName;
+        std::function<void(Bytes&)> mutate;
+        const wchar_t* wszMessage;
+    } cases[] = {
+        {"header bits 24", [&](Bytes& x) { Put16(x, Get32(x, 22 + 12) + 14, 24); }, L"bits per pixel of image '1'"},
+        {"entry planes 2", [](Bytes& x) { Put16(x, 22 + 4, 2); }, L"number of planes of bitmap '1'"},
+        {"entry bits 24", [](Bytes& x) { Put16(x, 22 + 6, 24); }, L"bits per pixel of bitmap '1'"},
+        {"entry bits 1", [](Bytes& x) { Put16(x, 22 + 6, 1); }, L"bits per pixel of bitmap '1'"},
+        {"entry offset 0", [](Bytes& x) { Put32(x, 22 + 12, 0); }, L"offset of bitmap '1' is '0'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        Bytes x = b;
+        c.mutate(x);
+        ASSERT_TRUE(WriteBytes(strPath, x));
+        _console.Clear();
+        CIcon icon(strPath.c_str());
+        ASSERT_EQ(2, icon.GetImageCount()) << _console.Text();
+        EXPECT_EQ(1, icon.GetLeftOutImageCount());
+        EXPECT_EQ(16, icon.GetImage(0)->iiHeader.biWidth);
+        EXPECT_EQ(8, icon.GetImage(1)->iiHeader.biWidth);
+        EXPECT_NE(std::wstring::npos, _console.TextIn(0x0C).find(c.wszMessage)) << _console.Text();
+        EXPECT_NE(std::wstring::npos, _console.TextIn(0x0E).find(L"Image '1' of the icon file is refused"));
+    }
+
+    // Only refused entries: an icon without images, each one counted.
+    for (int i = 0; i < 3; ++i)
+        Put16(b, 6 + 16 * i + 6, 24);
+    ASSERT_TRUE(WriteBytes(strPath, b));
+    CIcon* pIcon = CIcon_ConstructFromFile(strPath.c_str());
+    ASSERT_NE(nullptr, pIcon);
+    EXPECT_EQ(0, CIcon_GetImageCount(pIcon));
+    EXPECT_EQ(3, CIcon_GetLeftOutImageCount(pIcon));
+    EXPECT_TRUE(CIcon_Destruct(pIcon));
+    EXPECT_EQ(-1, CIcon_GetLeftOutImageCount(NULL));
+    CIcon made(16, 16, 16, NULL);
+    EXPECT_EQ(0, made.GetLeftOutImageCount());
+}
+
 TEST_F(IconFileTest, FileLevelFailuresThrow)
 {
     EXPECT_EQ(L"CIcon::CIcon: File path must not be empty!", ThrownText([] { CIcon_ConstructFromFile(L""); }));
@@ -349,7 +418,6 @@ TEST_F(IconFileTest, DirectoryRefusalsGiveAnIconWithoutImages)
         {"count 4096", [](Bytes& b) { Put16(b, 4, 4096); }, L"too small for the number of icon images"},
         {"count 65535", [](Bytes& b) { Put16(b, 4, 65535); }, L"too small for the number of icon images"},
         {"planes 2", [](Bytes& b) { Put16(b, 10, 2); }, L"number of planes of bitmap '0'"},
-        {"entry bits 0", [](Bytes& b) { Put16(b, 12, 0); }, L"bits per pixel of bitmap '0' is '0'"},
         {"entry bits 24", [](Bytes& b) { Put16(b, 12, 24); }, L"is not equal to '4', '8' or '32'"},
         {"entry bits 1", [](Bytes& b) { Put16(b, 12, 1); }, L"is not equal to '4', '8' or '32'"},
         {"byte count 0", [](Bytes& b) { Put32(b, 14, 0); }, L"size of bitmap '0' is '0'"},
@@ -366,6 +434,11 @@ TEST_F(IconFileTest, DirectoryRefusalsGiveAnIconWithoutImages)
         EXPECT_EQ(0, icon.GetImageCount());
         EXPECT_EQ(nullptr, icon.GetImage(0));
         EXPECT_NE(std::wstring::npos, _console.TextIn(0x0C).find(c.wszMessage)) << _console.Text();
+        // A refused entry is one image left out, announced as every refused image is.
+        if (wcsstr(c.wszMessage, L"bitmap '0'")) {
+            EXPECT_NE(std::wstring::npos, _console.TextIn(0x0E).find(L"Image '0' of the icon file is refused"));
+            EXPECT_EQ(1, icon.GetLeftOutImageCount());
+        }
         // Nothing that a reader refused can be written back.
         EXPECT_FALSE(icon.SaveAs(_folder.File(L"never.ico").c_str()));
     }
@@ -424,6 +497,7 @@ TEST_F(IconFileTest, RefusedImagesAreLeftOut)
             EXPECT_EQ(4, icon.GetImageDirEntry(1)->bWidth);
             EXPECT_NE(std::wstring::npos, _console.TextIn(0x0C).find(c.wszMessage)) << _console.Text();
             EXPECT_NE(std::wstring::npos, _console.TextIn(0x0E).find(L"Image '1' of the icon file is refused"));
+            EXPECT_EQ(1, icon.GetLeftOutImageCount());
             // What is left saves as a file of two images.
             ASSERT_TRUE(icon.SaveAs(_folder.File(L"left.ico").c_str()));
             EXPECT_EQ(2u, Get16(ReadBytes(_folder.File(L"left.ico")), 4));
