@@ -216,7 +216,11 @@ QUOR_API int CIcon_InsertImage(Quor::CIcon* pIcon, int nPosition, int nColorCoun
 QUOR_API int CIcon_InsertSampleImage(Quor::CIcon* pIcon, int nPosition, int nColorCount, int nWidth, int nHeight);
 QUOR_API int CIcon_RemoveImage(Quor::CIcon* pIcon, int nIndex);
 QUOR_API int CIcon_SwapImage(Quor::CIcon* pIcon, int nA, int nB);
+// Writes the icon and makes the path its own; on failure the old file and path stay as they were.
 QUOR_API BOOLEAN CIcon_SaveAs(Quor::CIcon* pIcon, const wchar_t* wszPath);
+// Bytes of the file CIcon_SaveAs would write (at most 65535 can be written); 0 when the icon cannot
+// be written.
+QUOR_API DWORD CIcon_GetFileByteCount(Quor::CIcon* pIcon);
 // Palette entry as COLORREF; 0xFF000000 when image or entry is out of range.
 QUOR_API COLORREF CIcon_GetImagePaletteColorRef(Quor::CIcon* pIcon, int nIndex, int nEntry);
 QUOR_API BOOLEAN CIcon_SetImagePaletteColorRef(Quor::CIcon* pIcon, int nIndex, int nEntry, COLORREF clr);

@@ -90,6 +90,12 @@ QUOR_API BOOLEAN CIcon_SaveAs(CIcon* pIcon, const wchar_t* wszPath)
                                    [&](CIcon* p) -> BOOLEAN { return p->SaveAs(wszPath) ? TRUE : FALSE; });
 }
 
+QUOR_API DWORD CIcon_GetFileByteCount(CIcon* pIcon)
+{
+    return Quor::ExportCall<CIcon>(__func__, kTraceVerbose, pIcon, (DWORD)0,
+                                   [&](CIcon* p) { return p->GetFileByteCount(); });
+}
+
 QUOR_API COLORREF CIcon_GetImagePaletteColorRef(CIcon* pIcon, int nIndex, int nEntry)
 {
     return Quor::ExportCall<CIcon>(__func__, kTraceVerbose, pIcon, (COLORREF)0,

@@ -8,6 +8,7 @@
 #include "QUOR/Console.h"
 
 #include <cwchar>
+#include <string>
 
 namespace Quor {
 
@@ -530,20 +531,55 @@ BYTE* CIcon::CreateFileBytes(DWORD* pdwSize)
 
 namespace {
 
-// A file name beside wszPath for the new file; empty on failure.
-bool MakeSiblingTempPath(const wchar_t* wszPath, wchar_t* wszTemp, size_t nCapacity)
+// Names tried for the temporary of one save before it gives up.
+constexpr DWORD kTemporaryAttempts = 32;
+
+// The folder part of a path with its last separator ('\\', '/' or a drive's ':'); empty for a
+// bare file name.
+std::wstring FolderOf(const wchar_t* wszPath)
 {
-    size_t nLength = wcslen(wszPath);
-    const wchar_t* wszSuffix = L".saving~";
-    size_t nSuffix = wcslen(wszSuffix);
-    if (nLength + nSuffix + 1 > nCapacity)
-        return false;
-    memcpy(wszTemp, wszPath, nLength * sizeof(wchar_t));
-    memcpy(wszTemp + nLength, wszSuffix, (nSuffix + 1) * sizeof(wchar_t));
-    return true;
+    size_t nEnd = 0;
+    for (size_t i = 0; wszPath[i]; ++i) {
+        if (wszPath[i] == L'\\' || wszPath[i] == L'/' || wszPath[i] == L':')
+            nEnd = i + 1;
+    }
+    return std::wstring(wszPath, nEnd);
 }
 
 } // namespace
+
+HANDLE CIcon::CreateTemporaryBeside(const wchar_t* wszTarget, DWORD dwFirstNumber, std::wstring* pstrTemp,
+                                    DWORD* pdwError)
+{
+    static const wchar_t kHex[] = L"0123456789ABCDEF";
+    const std::wstring strFolder = FolderOf(wszTarget);
+    *pdwError = ERROR_FILE_EXISTS;
+    for (DWORD k = 0; k < kTemporaryAttempts; ++k) {
+        const DWORD dwNumber = (dwFirstNumber + k) & 0xFFFF;
+        wchar_t wszName[] = L"~ico0000.tmp";
+        for (int d = 0; d < 4; ++d)
+            wszName[4 + d] = kHex[(dwNumber >> (12 - 4 * d)) & 0xF];
+        std::wstring strTemp = strFolder + wszName;
+        // A new file only: whatever already has the name stays as it is.
+        HANDLE hFile = CreateFileW(strTemp.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (hFile != INVALID_HANDLE_VALUE) {
+            *pstrTemp = std::move(strTemp);
+            return hFile;
+        }
+        *pdwError = GetLastError();
+        if (*pdwError != ERROR_FILE_EXISTS && *pdwError != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+DWORD CIcon::GetFileByteCount() const
+{
+    ULONGLONG ullSize = 0;
+    if (!CheckWritable(&ullSize))
+        return 0;
+    return ullSize > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)ullSize;
+}
 
 bool CIcon::SaveAs(const wchar_t* wszPath)
 {
@@ -569,38 +605,26 @@ bool CIcon::SaveAs(const wchar_t* wszPath)
         return false;
     }
 
+    // The path becomes the icon's only when the file is written.
     wchar_t* wszCopy = CopyPath(wszPath);
-    if (!wszCopy) {
+    DWORD dwSize = 0;
+    BYTE* pb = wszCopy ? CreateFileBytes(&dwSize) : NULL;
+    if (!pb) {
+        QUOR_ICON_FREE(wszCopy);
         CConsole::WriteColoredFws(QUOR_COLOR_ERROR, L"CIcon::SaveAs: File '%ls' creation not successful!\n", wszPath);
         return false;
     }
-    QUOR_ICON_FREE(_wszFilePath);
-    _wszFilePath = wszCopy;
 
-    DWORD dwSize = 0;
-    BYTE* pb = CreateFileBytes(&dwSize);
-    if (!pb) {
-        CConsole::WriteColoredFws(QUOR_COLOR_ERROR, L"CIcon::SaveAs: File '%ls' creation not successful!\n",
-                                  _wszFilePath);
-        return false;
-    }
-
-    // The new file is written beside the old one and replaces it only when it is complete.
-    wchar_t wszTemp[MAX_PATH + 64];
-    bool bTemp = MakeSiblingTempPath(_wszFilePath, wszTemp, sizeof(wszTemp) / sizeof(wszTemp[0]));
-
-    auto Create = [](const wchar_t* wszName) {
-        SetLastError(0);
-        return CreateFileW(wszName, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    };
-    HANDLE hFile = Create(bTemp ? wszTemp : _wszFilePath);
-    if (hFile == INVALID_HANDLE_VALUE && bTemp) {
-        // No file can be made beside the target (its name would be too long, say): the target
-        // itself is written.
-        bTemp = false;
-        hFile = Create(_wszFilePath);
-    }
-    DWORD dwError = GetLastError();
+    // The new file is written as a temporary beside the old one and replaces it only when it is
+    // complete; when no temporary can be made, nothing is written.
+    static DWORD s_dwNextNumber = 0;
+    if (s_dwNextNumber == 0)
+        s_dwNextNumber = (GetTickCount() ^ (GetCurrentProcessId() << 4)) | 1;
+    const DWORD dwFirstNumber = s_dwNextNumber;
+    s_dwNextNumber += kTemporaryAttempts;
+    std::wstring strTemp;
+    DWORD dwError = 0;
+    HANDLE hFile = CreateTemporaryBeside(wszPath, dwFirstNumber, &strTemp, &dwError);
     const wchar_t* wszFailure = NULL;
     if (hFile == INVALID_HANDLE_VALUE)
         wszFailure = L"CIcon::SaveAs: File '%ls' creation not successful!\n";
@@ -637,22 +661,24 @@ bool CIcon::SaveAs(const wchar_t* wszPath)
         }
     }
     QUOR_ICON_FREE(pb);
-    if (hFile != INVALID_HANDLE_VALUE)
+    if (hFile != INVALID_HANDLE_VALUE) {
         CloseHandle(hFile);
-
-    if (!wszFailure && bTemp &&
-        !MoveFileExW(wszTemp, _wszFilePath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
-        dwError = GetLastError();
-        wszFailure = L"CIcon::SaveAs: File '%ls' creation not successful!\n";
+        if (!wszFailure && !MoveFileExW(strTemp.c_str(), wszPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            dwError = GetLastError();
+            wszFailure = L"CIcon::SaveAs: File '%ls' creation not successful!\n";
+        }
+        if (wszFailure)
+            DeleteFileW(strTemp.c_str());
     }
     if (wszFailure) {
-        if (bTemp && hFile != INVALID_HANDLE_VALUE)
-            DeleteFileW(wszTemp);
-        CConsole::WriteColoredFws(QUOR_COLOR_ERROR, wszFailure, _wszFilePath);
+        QUOR_ICON_FREE(wszCopy);
+        CConsole::WriteColoredFws(QUOR_COLOR_ERROR, wszFailure, wszPath);
         CConsole::WriteColoredFdw(QUOR_COLOR_ERROR, L"CIcon::SaveAs: Error code is: %d\n", dwError);
         SetLastError(0);
         return false;
     }
+    QUOR_ICON_FREE(_wszFilePath);
+    _wszFilePath = wszCopy;
     return true;
 }
 
