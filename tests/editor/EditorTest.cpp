@@ -559,10 +559,14 @@ TEST_F(EditorFrame, PaletteFollowsTheColourCountOfTheActiveImage)
     EXPECT_EQ(ButtonText(IDC_IMAGEBUTTON_FIRST + 1), L"16 x 16 @ 256");
     Quor_Wrapper::CColorPicker* pPicker = _pFrame->GetColorPicker();
     SIZE cells = pPicker->GetCellCount();
-    // Every one of the 256 entries has a cell.
-    EXPECT_GE(cells.cx * cells.cy, 256);
+    // One cell for each of the 256 entries, and none more that could be made active.
+    EXPECT_EQ(cells.cx, 16);
+    EXPECT_EQ(cells.cy, 16);
     for (int i = 0; i < 256; i++)
         ASSERT_EQ(pPicker->GetColor(i), pIcon->GetImagePaletteColorRef(1, i)) << i;
+    PickColor(255);
+    EXPECT_EQ(pPicker->SetActiveColorIndex(256), 255);
+    EXPECT_EQ(pPicker->GetActiveColorIndex(), 255);
 
     // The same colour count keeps the grid and the active cell; another resets both.
     PickColor(200);
