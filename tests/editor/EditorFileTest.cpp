@@ -123,17 +123,22 @@ TEST_F(EditorFrame, FailedSaveIsReportedAndKeepsFileIconAndTitle)
     POINT pt = CellNotOfColor(9);
     PixelNotify(WM_LBUTTONDOWN, pt.x, pt.y);
     const std::wstring strTitle = WindowText(_hWnd);
+    // The text of the "Save failed" message the command shows, which is answered.
+    auto FailedSaveText = [&](WPARAM wCommand) {
+        CDialogAnswer failed(L"Save failed", IDOK);
+        Command(wCommand);
+        EXPECT_TRUE(failed.Answered());
+        return failed.SeenText();
+    };
 
     // The file held open without sharing: Save says so, names the file and changes nothing.
     HANDLE hLock = ::CreateFileW(strPath.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(hLock, INVALID_HANDLE_VALUE);
     {
         CDialogAnswer yes(L"File already exists", IDYES);
-        CDialogAnswer failed(L"Save failed", IDOK);
-        Command(IDC_SAVE);
+        const std::wstring strText = FailedSaveText(IDC_SAVE);
         EXPECT_TRUE(yes.Answered());
-        EXPECT_TRUE(failed.Answered());
-        EXPECT_NE(failed.SeenText().find(L"'" + strPath + L"'"), std::wstring::npos) << failed.SeenText().c_str();
+        EXPECT_NE(strText.find(L"'" + strPath + L"'"), std::wstring::npos) << strText.c_str();
     }
     ::CloseHandle(hLock);
     EXPECT_EQ(QuorTest::ReadFileBytes(strPath), strSaved);
@@ -149,12 +154,10 @@ TEST_F(EditorFrame, FailedSaveIsReportedAndKeepsFileIconAndTitle)
     std::wstring strLarge = TempIconPath(L"editor_large");
     {
         CFileDialogAnswer answer(L"Save an icon", strLarge);
-        CDialogAnswer failed(L"Save failed", IDOK);
-        Command(IDC_SAVE_AS);
+        const std::wstring strText = FailedSaveText(IDC_SAVE_AS);
         EXPECT_TRUE(answer.Answered());
-        EXPECT_TRUE(failed.Answered());
-        EXPECT_NE(failed.SeenText().find(L"'" + strLarge + L"'"), std::wstring::npos) << failed.SeenText().c_str();
-        EXPECT_NE(failed.SeenText().find(L"65,535 bytes"), std::wstring::npos) << failed.SeenText().c_str();
+        EXPECT_NE(strText.find(L"'" + strLarge + L"'"), std::wstring::npos) << strText.c_str();
+        EXPECT_NE(strText.find(L"65,535 bytes"), std::wstring::npos) << strText.c_str();
     }
     EXPECT_EQ(::GetFileAttributesW(strLarge.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(IconPath(pIcon), strPath);

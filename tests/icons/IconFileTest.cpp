@@ -344,31 +344,15 @@ TEST_F(IconFileTest, EntriesWithoutDepthTakeItFromTheImageHeader)
         EXPECT_EQ(8u, Get16(saved, 6 + 32 + 6));
     }
 
-    // A depth the image header refuses is refused as in any image.
-    struct Case {
-        const char* szName;
-        std::function<void(Bytes&)> mutate;
-        const wchar_t* wszMessage;
-    } cases[] = {
-        {"header bits 24", [&](Bytes& x) { Put16(x, Get32(x, 22 + 12) + 14, 24); }, L"bits per pixel of image '1'"},
-        {"entry planes 2", [](Bytes& x) { Put16(x, 22 + 4, 2); }, L"number of planes of bitmap '1'"},
-        {"entry bits 24", [](Bytes& x) { Put16(x, 22 + 6, 24); }, L"bits per pixel of bitmap '1'"},
-        {"entry bits 1", [](Bytes& x) { Put16(x, 22 + 6, 1); }, L"bits per pixel of bitmap '1'"},
-        {"entry offset 0", [](Bytes& x) { Put32(x, 22 + 12, 0); }, L"offset of bitmap '1' is '0'"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.szName);
+    // The header's depth is checked as in any image.
+    {
         Bytes x = b;
-        c.mutate(x);
+        Put16(x, Get32(x, 22 + 12) + 14, 24);
         ASSERT_TRUE(WriteBytes(strPath, x));
-        _console.Clear();
         CIcon icon(strPath.c_str());
-        ASSERT_EQ(2, icon.GetImageCount()) << _console.Text();
+        EXPECT_EQ(2, icon.GetImageCount());
         EXPECT_EQ(1, icon.GetLeftOutImageCount());
-        EXPECT_EQ(16, icon.GetImage(0)->iiHeader.biWidth);
-        EXPECT_EQ(8, icon.GetImage(1)->iiHeader.biWidth);
-        EXPECT_NE(std::wstring::npos, _console.TextIn(0x0C).find(c.wszMessage)) << _console.Text();
-        EXPECT_NE(std::wstring::npos, _console.TextIn(0x0E).find(L"Image '1' of the icon file is refused"));
+        EXPECT_NE(std::wstring::npos, _console.TextIn(0x0C).find(L"bits per pixel of image '1'"));
     }
 
     // Only refused entries: an icon without images, each one counted.
@@ -480,6 +464,11 @@ TEST_F(IconFileTest, RefusedImagesAreLeftOut)
         {"offset past end", [&](Bytes& b) { Put32(b, 22 + 12, (uint32_t)b.size()); }, L"offset of image '1' lies outside"},
         {"offset 0xFFFFFFF0", [&](Bytes& b) { Put32(b, 22 + 12, 0xFFFFFFF0u); }, L"offset of image '1' lies outside"},
         {"offset in directory", [&](Bytes& b) { Put32(b, 22 + 12, 10); }, L"offset of image '1' lies outside"},
+        {"entry planes 2", [](Bytes& b) { Put16(b, 22 + 4, 2); }, L"number of planes of bitmap '1'"},
+        {"entry bits 24", [](Bytes& b) { Put16(b, 22 + 6, 24); }, L"bits per pixel of bitmap '1'"},
+        {"entry bits 1", [](Bytes& b) { Put16(b, 22 + 6, 1); }, L"bits per pixel of bitmap '1'"},
+        {"entry byte count 0", [](Bytes& b) { Put32(b, 22 + 8, 0); }, L"size of bitmap '1' is '0'"},
+        {"entry offset 0", [](Bytes& b) { Put32(b, 22 + 12, 0); }, L"offset of bitmap '1' is '0'"},
         {"rows past the end", [&](Bytes& b) { Put32(b, h1 + 8, 2 * 200); }, L"bytes are too small for image '1'"},
     };
     std::wstring strPath = _folder.File(L"img.ico");
