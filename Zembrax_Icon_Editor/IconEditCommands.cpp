@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "Quor_Wrapper/QuorIconAPI.h"
 #include "Quor_Wrapper/QuorMenuAPI.h"
 #include "Quor_Wrapper/QuorWindowAPI.h"
@@ -14,6 +16,16 @@ using Quor_Wrapper::String;
 namespace {
 
 const WPARAM kAccelerator = 0x10000;
+// The largest icon file the library reads and writes.
+const DWORD kIconFileByteLimit = 65535;
+
+// Windows file names ignore case: "x.ICO" names an icon file too.
+bool HasIconExtension(const String& path)
+{
+    const wchar_t* wszPath = path.Value();
+    const int nLength = path.Length();
+    return wszPath && nLength >= 4 && ::CompareStringOrdinal(wszPath + nLength - 4, 4, L".ico", 4, TRUE) == CSTR_EQUAL;
+}
 
 } // namespace
 
@@ -99,7 +111,7 @@ void CIconEditMainFrame::OnOpen()
                                                            String(L"All|*.*|Icon|*.ico|"), 2, 0);
     Quor_Wrapper::CConsole::WriteMessageFws(L"%ls\n", strPath.Value() ? strPath.Value() : L"", NULL, NULL, NULL,
                                             NULL);
-    if (!strPath.EndsWith(L".ico"))
+    if (!HasIconExtension(strPath))
         return;
     Quor::CIcon* pIconImp = NULL;
     try {
@@ -111,8 +123,24 @@ void CIconEditMainFrame::OnOpen()
         return;
     }
     CEditedIcon* pIcon = QUOR_NEW_CLIENT(CEditedIcon, pIconImp, 0);
-    ReplaceIcon(pIcon);
+    const int nLeftOut = pIcon->GetLeftOutImageCount();
+    const bool bReplaced = ReplaceIcon(pIcon);
     SelectTool(IDC_TOOL_PIPETTE);
+    if (bReplaced && nLeftOut > 0) {
+        // Saving writes only the images that were read: the user has to know before that.
+        String strCount = String::Printf(16, L"%d", nLeftOut, 0, 0, 0, 0);
+        String strText = String::Format(
+            EDITOR_TEXT(L"MAINFRAME|Open|LeftOut",
+                        L"{1} image(s) of the icon file '{0}' could not be read (PNG-compressed images, for "
+                        L"instance) and were left out. A saved copy of the icon will not contain them.",
+                        L"Message box text")
+                .Value(),
+            strPath.Value(), strCount.Value(), NULL, NULL);
+        Quor_Wrapper::CWnd::MessageBox(GetFrameHWnd(), strText,
+                                       EDITOR_TEXT(L"MAINFRAME|Open|Caption", L"Images left out",
+                                                   L"Message box caption"),
+                                       MB_ICONWARNING);
+    }
 }
 
 void CIconEditMainFrame::OnSave(WPARAM wParam)
@@ -136,8 +164,37 @@ void CIconEditMainFrame::OnSave(WPARAM wParam)
         if (nAnswer != IDYES)
             return;
     }
-    if (!strPath.IsNullOrEmpty())
-        _pEditedIcon->SaveAs(strPath);
+    if (!strPath.IsNullOrEmpty() && !_pEditedIcon->SaveAs(strPath))
+        ShowSaveFailure(strPath);
+}
+
+void CIconEditMainFrame::ShowSaveFailure(const String& path)
+{
+    // The library has left the file on disk and the icon's path as they were.
+    const wchar_t* wszPath = path.Value() ? path.Value() : L"";
+    const DWORD dwBytes = _pEditedIcon ? _pEditedIcon->GetFileByteCount() : 0;
+    String strText;
+    if (dwBytes > kIconFileByteLimit) {
+        String strBytes = String::Printf(16, L"%u", (int)dwBytes, 0, 0, 0, 0);
+        strText = String::Format(EDITOR_TEXT(L"MAINFRAME|Save|TooLarge",
+                                             L"The icon was not saved to the file '{0}': it would take {1} bytes, "
+                                             L"more than the 65,535 bytes an icon file may hold. Remove or shrink "
+                                             L"images and save again.",
+                                             L"Message box text")
+                                     .Value(),
+                                 wszPath, strBytes.Value(), NULL, NULL);
+    } else {
+        strText = String::Format(EDITOR_TEXT(L"MAINFRAME|Save|Failed",
+                                             L"The icon could not be saved to the file '{0}'; the file was not "
+                                             L"changed. It may be open in another program, or the folder may not "
+                                             L"allow new files.",
+                                             L"Message box text")
+                                     .Value(),
+                                 wszPath, NULL, NULL, NULL);
+    }
+    Quor_Wrapper::CWnd::MessageBox(GetFrameHWnd(), strText,
+                                   EDITOR_TEXT(L"MAINFRAME|Save|Caption", L"Save failed", L"Message box caption"),
+                                   MB_ICONERROR);
 }
 
 void CIconEditMainFrame::OnQuit()
@@ -192,7 +249,12 @@ void CIconEditMainFrame::OnPaste()
     HBITMAP hBitmap = Quor_Wrapper::CBitmap::FromClipBoard(uFormat, pImage->iiHeader.biBitCount, nWidth, nHeight);
     if (!hBitmap)
         return;
+    // A selection drawn leftwards or upwards names the same rectangle as one drawn the other way.
     RECT rc = _pPixelEdit->GetSelectionRectangle();
+    if (rc.left > rc.right)
+        std::swap(rc.left, rc.right);
+    if (rc.top > rc.bottom)
+        std::swap(rc.top, rc.bottom);
     if (rc.left == rc.right || rc.top == rc.bottom) {
         rc.left = 0;
         rc.top = 0;

@@ -12,10 +12,10 @@
 
 using Quor_Wrapper::String;
 
-void CIconEditMainFrame::ReplaceIcon(CEditedIcon* pNewIcon)
+bool CIconEditMainFrame::ReplaceIcon(CEditedIcon* pNewIcon)
 {
     if (!pNewIcon)
-        return;
+        return false;
     HWND hWnd = GetFrameHWnd();
     int nCount = pNewIcon->GetImageCount();
     String strPath = pNewIcon->GetCoFilePath();
@@ -25,7 +25,7 @@ void CIconEditMainFrame::ReplaceIcon(CEditedIcon* pNewIcon)
                                         NULL);
         Quor_Wrapper::CWnd::MessageBox(hWnd, strText, String(), MB_ICONERROR);
         DeleteClient(pNewIcon);
-        return;
+        return false;
     }
     SetFileNameToWindowTitle(strPath);
     int nOldColors = _pEditedIcon ? _pEditedIcon->GetImageColorCount(_pEditedIcon->GetActiveImageIndex()) : -1;
@@ -34,6 +34,7 @@ void CIconEditMainFrame::ReplaceIcon(CEditedIcon* pNewIcon)
     _pEditedIcon = pNewIcon;
     RefreshEditor(hWnd, true, nOldColors != nNewColors, true);
     DeleteClient(pOldIcon);
+    return true;
 }
 
 void CIconEditMainFrame::RefreshEditor(HWND hWnd, bool bRebuildImageList, bool bResetPalette, bool bClearUndoRedo)
@@ -159,8 +160,8 @@ void CIconEditMainFrame::ResetColorPicker(HWND hWnd)
     int nColors = _pEditedIcon->GetImageColorCount(nActive);
     if (!IsIndexedColorCount(nColors))
         return;
-    // 256 colours: 14 columns and enough rows for every entry.
-    SIZE cells = nColors == 16 ? SIZE{8, 2} : SIZE{14, 19};
+    // One cell per palette entry: 8 by 2 for 16 colours, 16 by 16 for 256.
+    SIZE cells = nColors == 16 ? SIZE{8, 2} : SIZE{16, 16};
     _pColorPicker->SetCellCount(cells);
     for (int i = 0; i < nColors; i++)
         _pColorPicker->SetColor(i, _pEditedIcon->GetImagePaletteColorRef(nActive, i));

@@ -104,7 +104,8 @@ public:
     void DestroyControls();
 
     // Edited icon, image list and palette.
-    void ReplaceIcon(CEditedIcon* pNewIcon);
+    // True when the new icon became the edited one; an icon without images is refused and deleted.
+    bool ReplaceIcon(CEditedIcon* pNewIcon);
     void RefreshEditor(HWND hWnd, bool bRebuildImageList, bool bResetPalette, bool bClearUndoRedo);
     void RebuildImageList(HWND hWnd);
     void ClearImageList();
@@ -113,6 +114,12 @@ public:
     void SelectImageByButton(UINT uButtonId);
 
     // Tools.
+    // The pixel value Pen and Fill paint: the active palette index, or on an image without a
+    // palette the colour of the picker's active cell, opaque.
+    DWORD GetPaintValue(bool bIndexed);
+    // The pixel value the Eraser leaves under the set mask bit, one that draws nothing: 0 without a
+    // palette, else the index of a black entry (the active colour when there is none).
+    DWORD GetErasedValue(bool bIndexed);
     void SelectTool(UINT uToolId);
     void SyncActiveColor(UINT uControlId);
     void UpdateUndoRedoState();
@@ -121,6 +128,8 @@ public:
     void OnNew();
     void OnOpen();
     void OnSave(WPARAM wParam);
+    // Tells the user that the icon was not saved to the path, and why when the icon is too large.
+    void ShowSaveFailure(const Quor_Wrapper::String& path);
     void OnQuit();
     // Undoes (false) or redoes (true) one step.
     void OnUndoRedo(bool bRedo);

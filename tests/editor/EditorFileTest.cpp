@@ -3,9 +3,11 @@
 
 #include <commctrl.h>
 
+#include "QUOR/GDI/Icon.h"
 #include "Quor_Wrapper/QuorIconAPI.h"
 #include "Quor_Wrapper/QuorWindowAPI.h"
 #include "Zembrax_Icon_Editor/EditedIcon.h"
+#include "Zembrax_Icon_Editor/IconEditApp.h"
 #include "Zembrax_Icon_Editor/IconEditMainFrame.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestSupport.h"
@@ -106,6 +108,64 @@ TEST_F(EditorFrame, SaveAsWritesTheIconAndSaveAsksBeforeOverwriting)
     ::DeleteFileW(strPath.c_str());
 }
 
+TEST_F(EditorFrame, FailedSaveIsReportedAndKeepsFileIconAndTitle)
+{
+    std::wstring strPath = TempIconPath(L"editor_locked");
+    {
+        CFileDialogAnswer answer(L"Save an icon", strPath);
+        Command(IDC_SAVE_AS);
+        ASSERT_TRUE(answer.Answered());
+    }
+    const std::string strSaved = QuorTest::ReadFileBytes(strPath);
+    ASSERT_FALSE(strSaved.empty());
+    Command(IDC_TOOL_PEN);
+    PickColor(9);
+    POINT pt = CellNotOfColor(9);
+    PixelNotify(WM_LBUTTONDOWN, pt.x, pt.y);
+    const std::wstring strTitle = WindowText(_hWnd);
+    // The text of the "Save failed" message the command shows, which is answered.
+    auto FailedSaveText = [&](WPARAM wCommand) {
+        CDialogAnswer failed(L"Save failed", IDOK);
+        Command(wCommand);
+        EXPECT_TRUE(failed.Answered());
+        return failed.SeenText();
+    };
+
+    // The file held open without sharing: Save says so, names the file and changes nothing.
+    HANDLE hLock = ::CreateFileW(strPath.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(hLock, INVALID_HANDLE_VALUE);
+    {
+        CDialogAnswer yes(L"File already exists", IDYES);
+        const std::wstring strText = FailedSaveText(IDC_SAVE);
+        EXPECT_TRUE(yes.Answered());
+        EXPECT_NE(strText.find(L"'" + strPath + L"'"), std::wstring::npos) << strText.c_str();
+    }
+    ::CloseHandle(hLock);
+    EXPECT_EQ(QuorTest::ReadFileBytes(strPath), strSaved);
+    EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strPath);
+    EXPECT_EQ(WindowText(_hWnd), strTitle);
+    EXPECT_EQ(PixelColor(pt.x, pt.y), 9u);
+
+    // Two 255 x 255 images of 16 colours are more than an icon file holds: Save As says that
+    // and keeps the icon's path.
+    CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+    ASSERT_EQ(pIcon->InsertImage(1, 255, 255, 16), 1);
+    ASSERT_EQ(pIcon->InsertImage(2, 255, 255, 16), 2);
+    std::wstring strLarge = TempIconPath(L"editor_large");
+    {
+        CFileDialogAnswer answer(L"Save an icon", strLarge);
+        const std::wstring strText = FailedSaveText(IDC_SAVE_AS);
+        EXPECT_TRUE(answer.Answered());
+        EXPECT_NE(strText.find(L"'" + strLarge + L"'"), std::wstring::npos) << strText.c_str();
+        EXPECT_NE(strText.find(L"65,535 bytes"), std::wstring::npos) << strText.c_str();
+    }
+    EXPECT_EQ(::GetFileAttributesW(strLarge.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(IconPath(pIcon), strPath);
+    EXPECT_EQ(WindowText(_hWnd), strTitle);
+    EXPECT_EQ(ImageCount(), 3);
+    ::DeleteFileW(strPath.c_str());
+}
+
 TEST_F(EditorFrame, OpenReplacesTheIconAndRefusesBadFiles)
 {
     // A file with two images written by the library.
@@ -145,14 +205,27 @@ TEST_F(EditorFrame, OpenReplacesTheIconAndRefusesBadFiles)
     EXPECT_EQ(_pFrame->GetEditedIcon(), pBefore);
     EXPECT_EQ(ImageCount(), 2);
 
-    // A chosen name not ending in ".ico" exactly is not opened.
-    std::wstring strUpper = strPath.substr(0, strPath.size() - 4) + L".ICO";
+    // The extension is compared as Windows compares file names, ignoring case; another
+    // extension is not opened.
+    for (const wchar_t* wszExtension : {L".ICO", L".Ico"}) {
+        std::wstring strOther = strPath.substr(0, strPath.size() - 4) + wszExtension;
+        Command(IDC_NEW);
+        CFileDialogAnswer answer(L"Select an icon", strOther);
+        Command(IDC_OPEN);
+        EXPECT_TRUE(answer.Answered());
+        EXPECT_EQ(ImageCount(), 2) << wszExtension;
+        EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strOther);
+    }
+    pBefore = _pFrame->GetEditedIcon();
+    std::wstring strNotIcon = strPath.substr(0, strPath.size() - 4) + L".icon";
+    ASSERT_TRUE(::CopyFileW(strPath.c_str(), strNotIcon.c_str(), FALSE));
     {
-        CFileDialogAnswer answer(L"Select an icon", strUpper);
+        CFileDialogAnswer answer(L"Select an icon", strNotIcon);
         Command(IDC_OPEN);
         EXPECT_TRUE(answer.Answered());
     }
     EXPECT_EQ(_pFrame->GetEditedIcon(), pBefore);
+    ::DeleteFileW(strNotIcon.c_str());
 
     // New gives the sample icon back.
     Command(IDC_NEW);
@@ -163,6 +236,76 @@ TEST_F(EditorFrame, OpenReplacesTheIconAndRefusesBadFiles)
     ::DeleteFileW(strBad.c_str());
 }
 
+// An icon file as other editors write it: entries without planes and bit count, and a second
+// image PNG-compressed.
+std::vector<BYTE> IconWithPngImage()
+{
+    Quor::CIcon* pIcon = CIcon_ConstructInitialIcon(16, 16, 16, NULL);
+    BYTE* pbBitmap = NULL;
+    DWORD cbBitmap = 0;
+    if (pIcon)
+        pbBitmap = pIcon->CreateFileBytes(&cbBitmap);
+    std::vector<BYTE> sample;
+    if (pbBitmap)
+        sample.assign(pbBitmap, pbBitmap + cbBitmap);
+    Quor::CIcon::FreeBlock(pbBitmap, __FILE__, __LINE__);
+    CIcon_Destruct(pIcon);
+    if (sample.size() != 318)
+        return {};
+    const BYTE png[16] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'};
+    std::vector<BYTE> b(6 + 2 * 16);
+    b[2] = 1;
+    b[4] = 2;
+    std::copy(sample.begin() + 6, sample.begin() + 22, b.begin() + 6); // entry of the bitmap image
+    b[6 + 4] = b[6 + 6] = 0;                                            // planes and bit count 0
+    b[6 + 12] = 38;                                                     // its offset
+    b[22 + 8] = 16;                                                     // the PNG's entry: 16 bytes at 334
+    b[22 + 12] = 334 & 0xFF;
+    b[22 + 13] = 334 >> 8;
+    b.insert(b.end(), sample.begin() + 22, sample.end());
+    b.insert(b.end(), png, png + 16);
+    return b;
+}
+
+TEST_F(EditorFrame, OpenTellsOfImagesLeftOut)
+{
+    std::vector<BYTE> bytes = IconWithPngImage();
+    ASSERT_EQ(bytes.size(), 350u);
+    std::wstring strPath = TempIconPath(L"editor_png");
+    ASSERT_TRUE(QuorTest::WriteFileBytes(strPath, bytes.data(), bytes.size()));
+    {
+        CFileDialogAnswer answer(L"Select an icon", strPath);
+        CDialogAnswer leftOut(L"Images left out", IDOK);
+        Command(IDC_OPEN);
+        EXPECT_TRUE(answer.Answered());
+        EXPECT_TRUE(leftOut.Answered());
+        EXPECT_NE(leftOut.SeenText().find(L"1 image(s) of the icon file '" + strPath + L"'"), std::wstring::npos)
+            << leftOut.SeenText().c_str();
+        EXPECT_NE(leftOut.SeenText().find(L"will not contain them"), std::wstring::npos);
+    }
+    // The bitmap image is open, its depth taken from its header.
+    ASSERT_EQ(ImageCount(), 1);
+    EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strPath);
+    EXPECT_EQ(ButtonText(IDC_IMAGEBUTTON_FIRST), L"16 x 16 @ 16");
+
+    // A file whose images are all read says nothing.
+    std::wstring strPlain = TempIconPath(L"editor_plain");
+    Quor::CIcon* pPlain = CIcon_ConstructInitialIcon(16, 16, 16, strPlain.c_str());
+    ASSERT_TRUE(CIcon_SaveAs(pPlain, strPlain.c_str()));
+    CIcon_Destruct(pPlain);
+    {
+        CFileDialogAnswer answer(L"Select an icon", strPlain);
+        CDialogAnswer leftOut(L"Images left out", IDOK);
+        Command(IDC_OPEN);
+        EXPECT_TRUE(answer.Answered());
+        PumpFor(300);
+        EXPECT_FALSE(leftOut.Answered());
+    }
+    EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strPlain);
+    ::DeleteFileW(strPath.c_str());
+    ::DeleteFileW(strPlain.c_str());
+}
+
 TEST_F(EditorFrame, CopyAndPasteThroughTheClipboard)
 {
     Command(IDC_TOOL_PEN);
@@ -170,10 +313,7 @@ TEST_F(EditorFrame, CopyAndPasteThroughTheClipboard)
     for (LONG x = 0; x < 16; x++)
         PixelNotify(x == 0 ? WM_LBUTTONDOWN : WM_MOUSEMOVE, x, x);
     std::vector<BYTE> copied = ImageBytes(ActiveImageRecord());
-    std::vector<DWORD> colors;
-    for (LONG y = 0; y < 16; y++)
-        for (LONG x = 0; x < 16; x++)
-            colors.push_back(PixelColor(x, y));
+    std::vector<DWORD> colors = PixelColors();
     Command(0x10000 + IDC_COPY);
     ASSERT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
 
@@ -182,11 +322,7 @@ TEST_F(EditorFrame, CopyAndPasteThroughTheClipboard)
     ASSERT_NE(ImageBytes(ActiveImageRecord()), copied);
     std::vector<BYTE> before = ImageBytes(ActiveImageRecord());
     Command(0x10000 + IDC_PASTE);
-    std::vector<DWORD> pasted;
-    for (LONG y = 0; y < 16; y++)
-        for (LONG x = 0; x < 16; x++)
-            pasted.push_back(PixelColor(x, y));
-    EXPECT_EQ(pasted, colors);
+    EXPECT_EQ(PixelColors(), colors);
     EXPECT_EQ(_pFrame->GetPixelEdit()->CountUndoChain(), 1);
     Command(IDC_UNDO);
     // The colour bits come back (the paste leaves the mask alone).
@@ -209,6 +345,33 @@ TEST_F(EditorFrame, CopyAndPasteThroughTheClipboard)
                 outsideAfter.push_back(PixelColor(x, y));
     EXPECT_EQ(outsideAfter, outside);
     EXPECT_EQ(_pFrame->GetPixelEdit()->CountUndoChain(), 1);
+}
+
+TEST_F(EditorFrame, PasteFillsASelectionDrawnInAnyDirection)
+{
+    Command(IDC_TOOL_PEN);
+    PickColor(12);
+    for (LONG x = 0; x < 16; x++)
+        PixelNotify(x == 0 ? WM_LBUTTONDOWN : WM_MOUSEMOVE, x, x);
+    const std::vector<DWORD> copied = PixelColors();
+    Command(IDC_COPY);
+
+    // The rectangle (4, 5) to (6, 6), dragged from each of its corners.
+    const POINT kDrags[][2] = {{{4, 5}, {6, 6}}, {{6, 6}, {4, 5}}, {{6, 5}, {4, 6}}, {{4, 6}, {6, 5}}};
+    for (const auto& drag : kDrags) {
+        Command(IDC_NEW);
+        std::vector<DWORD> expected = PixelColors();
+        for (LONG y = 5; y <= 6; y++)
+            for (LONG x = 4; x <= 6; x++)
+                expected[y * 16 + x] = copied[(y - 5) * 16 + (x - 4)];
+        Command(IDC_TOOL_SELECT);
+        PixelNotify(WM_LBUTTONDOWN, drag[0].x, drag[0].y);
+        PixelNotify(WM_MOUSEMOVE, drag[1].x, drag[1].y);
+        Command(IDC_PASTE);
+        EXPECT_EQ(PixelColors(), expected) << drag[0].x << "," << drag[0].y;
+        EXPECT_EQ(_pFrame->GetPixelEdit()->CountUndoChain(), 1) << drag[0].x << "," << drag[0].y;
+        EXPECT_EQ(PixelMask(5, 6), 0);
+    }
 }
 
 TEST_F(EditorFrame, ZoomStopsAtItsLimits)
@@ -257,45 +420,80 @@ TEST_F(EditorFrame, AboutShowsVersionsAndTheme)
     EXPECT_EQ(strText.find(L"{"), std::wstring::npos);
 }
 
-// The program itself: starts, shows its frame, and ends with exit code 0 on the close box.
-TEST(EditorProgram, RunsAndEndsWithTheCloseBox)
-{
-    std::wstring strExe = QuorTest::ModuleFolder() + L"Zembrax_Icon_Editor.exe";
-    ASSERT_NE(::GetFileAttributesW(strExe.c_str()), INVALID_FILE_ATTRIBUTES);
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    std::wstring strCommand = L"\"" + strExe + L"\"";
-    ASSERT_TRUE(::CreateProcessW(strExe.c_str(), &strCommand[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
-    HWND hFrame = NULL;
-    DWORD dwStart = ::GetTickCount();
-    while (!hFrame && ::GetTickCount() - dwStart < 20000) {
-        hFrame = ::FindWindowW(L"ZembraxIconEditorWindow", NULL);
-        if (!hFrame)
-            ::Sleep(100);
-    }
-    EXPECT_NE(hFrame, (HWND)NULL);
-    if (hFrame) {
+// The program itself in a process of its own, with its frame built.
+class CEditorProcess {
+public:
+    CEditorProcess()
+    {
+        std::wstring strExe = QuorTest::ModuleFolder() + L"Zembrax_Icon_Editor.exe";
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        std::wstring strCommand = L"\"" + strExe + L"\"";
+        if (!::CreateProcessW(strExe.c_str(), &strCommand[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &_pi))
+            return;
         // The content (and the file name in the title) is built while the window is created.
-        std::wstring strTitle;
+        DWORD dwStart = ::GetTickCount();
         while (::GetTickCount() - dwStart < 20000) {
+            HWND hFrame = ::FindWindowW(L"ZembraxIconEditorWindow", NULL);
             wchar_t wszTitle[256] = {};
-            ::GetWindowTextW(hFrame, wszTitle, 255);
-            strTitle = wszTitle;
-            if (strTitle.find(L" - sample.ico") != std::wstring::npos && ::IsWindowVisible(hFrame))
+            if (hFrame)
+                ::GetWindowTextW(hFrame, wszTitle, 255);
+            _strTitle = wszTitle;
+            if (hFrame && _strTitle.find(L" - sample.ico") != std::wstring::npos && ::IsWindowVisible(hFrame)) {
+                _hFrame = hFrame;
                 break;
+            }
             ::Sleep(100);
         }
-        EXPECT_NE(strTitle.find(L" - sample.ico"), std::wstring::npos) << strTitle.c_str();
-        ::PostMessageW(hFrame, WM_CLOSE, 0, 0);
     }
-    DWORD dwWait = ::WaitForSingleObject(pi.hProcess, 20000);
-    if (dwWait != WAIT_OBJECT_0)
-        ::TerminateProcess(pi.hProcess, 99);
-    EXPECT_EQ(dwWait, (DWORD)WAIT_OBJECT_0);
-    DWORD dwExit = 99;
-    ::GetExitCodeProcess(pi.hProcess, &dwExit);
-    EXPECT_EQ(dwExit, 0u);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
+    ~CEditorProcess()
+    {
+        if (_pi.hProcess && ::WaitForSingleObject(_pi.hProcess, 0) != WAIT_OBJECT_0)
+            ::TerminateProcess(_pi.hProcess, 99);
+        if (_pi.hThread)
+            ::CloseHandle(_pi.hThread);
+        if (_pi.hProcess)
+            ::CloseHandle(_pi.hProcess);
+    }
+    bool Started() const { return _pi.hProcess != NULL; }
+    HWND Frame() const { return _hFrame; }
+    const std::wstring& Title() const { return _strTitle; }
+    // The exit code once the process has ended within 20 s; 99 when it had to be ended.
+    DWORD ExitCode()
+    {
+        if (::WaitForSingleObject(_pi.hProcess, 20000) != WAIT_OBJECT_0)
+            ::TerminateProcess(_pi.hProcess, 99);
+        DWORD dwExit = 99;
+        ::GetExitCodeProcess(_pi.hProcess, &dwExit);
+        return dwExit;
+    }
+
+private:
+    PROCESS_INFORMATION _pi = {};
+    HWND _hFrame = NULL;
+    std::wstring _strTitle;
+};
+
+// Starts, shows its frame, and ends with exit code 0 on the close box.
+TEST(EditorProgram, RunsAndEndsWithTheCloseBox)
+{
+    CEditorProcess editor;
+    ASSERT_TRUE(editor.Started());
+    ASSERT_NE(editor.Frame(), (HWND)NULL) << editor.Title().c_str();
+    ::PostMessageW(editor.Frame(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(editor.ExitCode(), 0u);
+}
+
+// A failure caught in a handler ends the program with a code that is not 0.
+TEST(EditorProgram, FailureEndsWithANonZeroExitCode)
+{
+    CEditorProcess editor;
+    ASSERT_TRUE(editor.Started());
+    ASSERT_NE(editor.Frame(), (HWND)NULL) << editor.Title().c_str();
+    // A second WM_CREATE asks the library for a second menu bar, which it refuses by throwing (the
+    // message carries a creation record, which the system copies to the editor's process).
+    DWORD_PTR dwResult = 0;
+    CREATESTRUCTW cs = {};
+    EXPECT_NE(::SendMessageTimeoutW(editor.Frame(), WM_CREATE, 0, (LPARAM)&cs, SMTO_ABORTIFHUNG, 5000, &dwResult), 0);
+    EXPECT_EQ(editor.ExitCode(), (DWORD)kFailureExitCode);
 }

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "QUOR/Exception.h"
 #include "Quor_Wrapper/QuorIconAPI.h"
 #include "Quor_Wrapper/QuorWindowAPI.h"
 #include "Zembrax_Icon_Editor/EditedIcon.h"
@@ -84,6 +85,53 @@ public:
 private:
     CDialogAnswer _answer;
 };
+
+// Watches the messages sent on this thread while alive: at each one the pixel editor has to hold
+// one of the edited icon's images (or none), never one that was freed.
+class CHeldImageWatch {
+public:
+    explicit CHeldImageWatch(CIconEditMainFrame* pFrame) : _pFrame(pFrame)
+    {
+        s_pWatch = this;
+        _hHook = ::SetWindowsHookExW(WH_CALLWNDPROC, Proc, NULL, ::GetCurrentThreadId());
+    }
+    ~CHeldImageWatch()
+    {
+        ::UnhookWindowsHookEx(_hHook);
+        s_pWatch = nullptr;
+    }
+    bool Hooked() const { return _hHook != NULL; }
+    int Checks() const { return _nChecks; }
+    int StaleChecks() const { return _nStale; }
+
+private:
+    static LRESULT CALLBACK Proc(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        if (nCode == HC_ACTION && s_pWatch)
+            s_pWatch->Check();
+        return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+    }
+    void Check()
+    {
+        if (!_pFrame->GetPixelEdit() || !_pFrame->GetEditedIcon())
+            return;
+        _nChecks++;
+        ICONIMAGE* pHeld = _pFrame->GetPixelEdit()->GetIconImage();
+        CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+        for (int i = 0; pHeld && i < pIcon->GetImageCount(); i++)
+            if (pIcon->GetImage(i) == pHeld)
+                return;
+        if (pHeld)
+            _nStale++;
+    }
+
+    static CHeldImageWatch* s_pWatch;
+    CIconEditMainFrame* _pFrame;
+    HHOOK _hHook = NULL;
+    int _nChecks = 0;
+    int _nStale = 0;
+};
+CHeldImageWatch* CHeldImageWatch::s_pWatch = nullptr;
 
 } // namespace
 
@@ -206,17 +254,82 @@ TEST_F(EditorFrame, PenStrokeIsOneUndoStep)
 
 TEST_F(EditorFrame, EraserMakesThePixelTransparent)
 {
+    // A masked pixel draws as its colour XORed onto the screen: the Eraser leaves black there
+    // (index 0 of the default palette, its only black entry), whatever the active colour.
+    CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+    for (int i = 0; i < 16; i++)
+        ASSERT_EQ((pIcon->GetImagePaletteColorRef(0, i) & 0x00FFFFFF) == 0, i == 0) << i;
+    Command(IDC_TOOL_PEN);
+    PickColor(5);
+    PixelNotify(WM_LBUTTONDOWN, 1, 1);
     Command(IDC_TOOL_ERASER);
-    EXPECT_FALSE(_pFrame->GetEditedIcon()->GetDrawOpaque());
+    EXPECT_FALSE(pIcon->GetDrawOpaque());
     PickColor(2);
     PixelNotify(WM_LBUTTONDOWN, 1, 1);
-    EXPECT_EQ(PixelMask(1, 1), 1);
+    PixelNotify(WM_MOUSEMOVE, 2, 1);
+    for (LONG x = 1; x <= 2; x++) {
+        EXPECT_EQ(PixelMask(x, 1), 1) << x;
+        EXPECT_EQ(PixelColor(x, 1), 0u) << x;
+    }
     EXPECT_EQ(StatusText(3), L"Mask: 1");
     Command(IDC_TOOL_PEN);
-    EXPECT_TRUE(_pFrame->GetEditedIcon()->GetDrawOpaque());
+    EXPECT_TRUE(pIcon->GetDrawOpaque());
     PixelNotify(WM_LBUTTONDOWN, 1, 1);
     EXPECT_EQ(PixelMask(1, 1), 0);
     EXPECT_EQ(PixelColor(1, 1), 2u);
+
+    // A palette without black: the active colour is the best there is.
+    ASSERT_TRUE(pIcon->SetImagePaletteColorRef(0, 0, RGB(1, 2, 3)));
+    Command(IDC_TOOL_ERASER);
+    PickColor(7);
+    PixelNotify(WM_LBUTTONDOWN, 4, 4);
+    EXPECT_EQ(PixelMask(4, 4), 1);
+    EXPECT_EQ(PixelColor(4, 4), 7u);
+
+    // Without a palette the erased pixel is 0: no colour, no alpha.
+    ASSERT_EQ(pIcon->InsertImage(1, 16, 16, 0), 1);
+    Command(IDC_IMAGEBUTTON_FIRST + 1);
+    ASSERT_EQ(ActiveImage(), 1);
+    PixelNotify(WM_LBUTTONDOWN, 6, 6);
+    EXPECT_EQ(PixelMask(6, 6), 1);
+    EXPECT_EQ(PixelColor(6, 6), 0u);
+}
+
+TEST_F(EditorFrame, PenAndFillPaintThePickersColourOnTrueColourImages)
+{
+    CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+    ASSERT_EQ(pIcon->InsertImage(1, 16, 16, 0), 1);
+    Command(IDC_IMAGEBUTTON_FIRST + 1);
+    ASSERT_EQ(ActiveImage(), 1);
+    Quor_Wrapper::CColorPicker* pPicker = _pFrame->GetColorPicker();
+    // The pixel holds 0xAARRGGBB of the active cell's COLORREF (0x00BBGGRR), fully opaque.
+    auto Opaque = [](COLORREF clr) {
+        return 0xFF000000u | ((DWORD)GetRValue(clr) << 16) | ((DWORD)GetGValue(clr) << 8) | GetBValue(clr);
+    };
+    PickColor(9);
+    const COLORREF clrPen = pPicker->GetColor(9);
+    ASSERT_NE(GetRValue(clrPen), GetBValue(clrPen));
+    Command(IDC_TOOL_PEN);
+    PixelNotify(WM_LBUTTONDOWN, 3, 3);
+    PixelNotify(WM_MOUSEMOVE, 4, 3);
+    for (LONG x = 3; x <= 4; x++) {
+        EXPECT_EQ(PixelColor(x, 3), Opaque(clrPen)) << x;
+        EXPECT_EQ(PixelMask(x, 3), 0) << x;
+    }
+    wchar_t wszText[64];
+    swprintf(wszText, 64, L"R/G/B: %3u/%3u/%3u", (unsigned)GetRValue(clrPen), (unsigned)GetGValue(clrPen),
+             (unsigned)GetBValue(clrPen));
+    EXPECT_EQ(StatusText(2), wszText);
+
+    PickColor(12);
+    const COLORREF clrFill = pPicker->GetColor(12);
+    ASSERT_NE(clrFill, clrPen);
+    Command(IDC_TOOL_FILL);
+    PixelNotify(WM_LBUTTONDOWN, 3, 3);
+    EXPECT_EQ(PixelColor(3, 3), Opaque(clrFill));
+    EXPECT_EQ(PixelColor(4, 3), Opaque(clrFill));
+    Command(IDC_UNDO);
+    EXPECT_EQ(PixelColor(3, 3), Opaque(clrPen));
 }
 
 TEST_F(EditorFrame, FillPaintsTheConnectedArea)
@@ -424,6 +537,33 @@ TEST_F(EditorFrame, ImagesAreMovedAndDeletedFromTheMenu)
     EXPECT_EQ(ActiveImage(), 0);
 }
 
+TEST_F(EditorFrame, DeletedImageIsLetGoByThePixelEditorFirst)
+{
+    CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+    ASSERT_EQ(pIcon->InsertImage(1, 24, 24, 16), 1);
+    ASSERT_EQ(pIcon->InsertImage(2, 32, 32, 16), 2);
+    _pFrame->RefreshEditor(_hWnd, true, false, true);
+    // The middle image, then the first: the editor ends on the image that becomes active.
+    const struct {
+        UINT uButton;
+        LONG lActiveWidth;
+    } kDeletes[] = {{IDC_IMAGEBUTTON_FIRST + 1, 16}, {IDC_IMAGEBUTTON_FIRST, 32}};
+    for (const auto& d : kDeletes) {
+        Command(d.uButton);
+        CHeldImageWatch watch(_pFrame);
+        ASSERT_TRUE(watch.Hooked());
+        {
+            CMenuChooser m(IDC_IMAGE_DELETE);
+            _pFrame->ShowImageShortcutMenu(d.uButton);
+        }
+        EXPECT_GT(watch.Checks(), 0);
+        EXPECT_EQ(watch.StaleChecks(), 0) << d.uButton;
+        EXPECT_EQ(ActiveImageRecord()->iiHeader.biWidth, d.lActiveWidth);
+        EXPECT_EQ(_pFrame->GetPixelEdit()->GetIconImage(), ActiveImageRecord());
+    }
+    EXPECT_EQ(ImageCount(), 1);
+}
+
 TEST_F(EditorFrame, SelectingAnotherImageClearsUndo)
 {
     {
@@ -494,10 +634,14 @@ TEST_F(EditorFrame, PaletteFollowsTheColourCountOfTheActiveImage)
     EXPECT_EQ(ButtonText(IDC_IMAGEBUTTON_FIRST + 1), L"16 x 16 @ 256");
     Quor_Wrapper::CColorPicker* pPicker = _pFrame->GetColorPicker();
     SIZE cells = pPicker->GetCellCount();
-    // Every one of the 256 entries has a cell.
-    EXPECT_GE(cells.cx * cells.cy, 256);
+    // One cell for each of the 256 entries, and none more that could be made active.
+    EXPECT_EQ(cells.cx, 16);
+    EXPECT_EQ(cells.cy, 16);
     for (int i = 0; i < 256; i++)
         ASSERT_EQ(pPicker->GetColor(i), pIcon->GetImagePaletteColorRef(1, i)) << i;
+    PickColor(255);
+    EXPECT_EQ(pPicker->SetActiveColorIndex(256), 255);
+    EXPECT_EQ(pPicker->GetActiveColorIndex(), 255);
 
     // The same colour count keeps the grid and the active cell; another resets both.
     PickColor(200);
@@ -524,25 +668,47 @@ TEST_F(EditorFrame, PaletteFollowsTheColourCountOfTheActiveImage)
     EXPECT_EQ(StatusText(2), wszText);
 }
 
-TEST_F(EditorFrame, FailureInAHandlerStopsAtTheHookAndEndsTheLoop)
+TEST_F(EditorFrame, FailureInAHandlerEndsTheProgramWithItsTextAndANonZeroCode)
 {
     // A second menu bar for the frame is refused by the library with an exception.
     EXPECT_TRUE(CIconEditMainFrame::WindowProcHook(_hWnd, WM_CREATE, 0, 0));
     EXPECT_TRUE(_pFrame->HasPendingFailure());
     MSG msg;
     ASSERT_TRUE(::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
-    EXPECT_EQ(msg.wParam, 0u);
-    bool bThrown = false;
+    EXPECT_NE(msg.wParam, 0u);
+    std::exception_ptr failure;
+    std::wstring strLibraryText;
     try {
         _pFrame->RethrowPendingFailure();
+    } catch (const Quor::CException& e) {
+        strLibraryText = e.GetMessageText();
+        failure = std::current_exception();
     } catch (...) {
-        bThrown = true;
+        ADD_FAILURE() << "not a library exception";
     }
-    EXPECT_TRUE(bThrown);
+    ASSERT_TRUE(failure);
+    ASSERT_FALSE(strLibraryText.empty());
     EXPECT_FALSE(_pFrame->HasPendingFailure());
     // The frame goes on working.
     Command(IDC_TOOL_PEN);
     EXPECT_EQ(_pFrame->GetCurrentTool(), (UINT)IDC_TOOL_PEN);
+
+    // What the entry point does with a failure: its own text on the error output, and an exit
+    // code that is not 0, whatever was thrown.
+    const struct {
+        std::exception_ptr failure;
+        std::wstring strText;
+    } kCases[] = {
+        {failure, L"Quor::CNotSupportedException: " + strLibraryText + L"\n"},
+        {std::make_exception_ptr((const wchar_t*)L"CIcon::CIcon: Parameter 'pIconImp' must not be NULL!"),
+         L"CIcon::CIcon: Parameter 'pIconImp' must not be NULL!\n"},
+        {std::make_exception_ptr(42), L"Zembrax Icon Editor: Unexpected failure, the program ends.\n"},
+    };
+    for (const auto& c : kCases) {
+        _pConsole->Clear();
+        EXPECT_NE(CIconEditApplication::ReportFailure(c.failure), 0);
+        EXPECT_NE(_pConsole->TextIn(0x0C).find(c.strText), std::wstring::npos) << _pConsole->Text().c_str();
+    }
 }
 
 TEST_F(EditorFrame, AcceleratorTableHoldsTheNineCtrlKeys)
