@@ -205,6 +205,9 @@ QUOR_API BOOLEAN CIcon_Destruct(Quor::CIcon* pIcon);
 // Copy of the path from the COM task allocator (the caller frees it); NULL without a path.
 QUOR_API wchar_t* CIcon_GetCoFilePath(Quor::CIcon* pIcon);
 QUOR_API int CIcon_GetImageCount(Quor::CIcon* pIcon);
+// Images of the file read that were refused and left out (PNG-compressed ones, say); 0 for an icon
+// not read from a file.
+QUOR_API int CIcon_GetLeftOutImageCount(Quor::CIcon* pIcon);
 // Lends image nIndex (owned by the icon); NULL when out of range.
 QUOR_API ICONIMAGE* CIcon_GetImage(Quor::CIcon* pIcon, int nIndex);
 QUOR_API int CIcon_GetImageColorCount(Quor::CIcon* pIcon, int nIndex);
@@ -213,7 +216,11 @@ QUOR_API int CIcon_InsertImage(Quor::CIcon* pIcon, int nPosition, int nColorCoun
 QUOR_API int CIcon_InsertSampleImage(Quor::CIcon* pIcon, int nPosition, int nColorCount, int nWidth, int nHeight);
 QUOR_API int CIcon_RemoveImage(Quor::CIcon* pIcon, int nIndex);
 QUOR_API int CIcon_SwapImage(Quor::CIcon* pIcon, int nA, int nB);
+// Writes the icon and makes the path its own; on failure the old file and path stay as they were.
 QUOR_API BOOLEAN CIcon_SaveAs(Quor::CIcon* pIcon, const wchar_t* wszPath);
+// Bytes of the file CIcon_SaveAs would write (at most 65535 can be written); 0 when the icon cannot
+// be written.
+QUOR_API DWORD CIcon_GetFileByteCount(Quor::CIcon* pIcon);
 // Palette entry as COLORREF; 0xFF000000 when image or entry is out of range.
 QUOR_API COLORREF CIcon_GetImagePaletteColorRef(Quor::CIcon* pIcon, int nIndex, int nEntry);
 QUOR_API BOOLEAN CIcon_SetImagePaletteColorRef(Quor::CIcon* pIcon, int nIndex, int nEntry, COLORREF clr);

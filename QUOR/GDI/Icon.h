@@ -4,6 +4,8 @@
 #include "QUOR/Object.h"
 #include "QUOR/QUOR.h"
 
+#include <string>
+
 namespace Quor {
 
 // The icon directory as the directory reader fills it.
@@ -36,6 +38,8 @@ public:
 
     const wchar_t* GetFilePath() const { return _wszFilePath; }
     int GetImageCount() const { return _dir.idCount; }
+    // Images of the file read that were refused and left out (0 for an icon not read from a file).
+    int GetLeftOutImageCount() const { return _nLeftOutImages; }
     ICONIMAGE* GetImage(int nIndex) const;
     ICONIMAGEDIRENTRY* GetImageDirEntry(int nIndex) const;
     // 16, 256 or 0 by the image's bit count; -1 when out of range.
@@ -50,8 +54,17 @@ public:
     int RemoveImage(int nIndex);
     int SwapImage(int nA, int nB);
 
-    // Writes the icon to a .ico file; the old file is replaced only when the new one is complete.
+    // Writes the icon to a .ico file and makes the path the icon's. The file is written as a new
+    // temporary beside the target that replaces it only when complete: on failure the old file
+    // and the icon's path stay as they were.
     bool SaveAs(const wchar_t* wszPath);
+    // Bytes of the file SaveAs would write (saturated at 0xFFFFFFFF); 0 when it cannot be written.
+    DWORD GetFileByteCount() const;
+    // Creates a new, empty temporary file with a short name in the folder of wszTarget, trying
+    // numbers from dwFirstNumber on when a name is taken. Answers its handle and name, or
+    // INVALID_HANDLE_VALUE with the system's error code.
+    static HANDLE CreateTemporaryBeside(const wchar_t* wszTarget, DWORD dwFirstNumber, std::wstring* pstrTemp,
+                                        DWORD* pdwError);
     // The .ico bytes of this icon as SaveAs writes them (refreshes byte counts and offsets).
     // Returns a registered GlobalAlloc block (free with FreeBlock) and its size, NULL when refused.
     BYTE* CreateFileBytes(DWORD* pdwSize);
@@ -149,6 +162,7 @@ private:
     wchar_t* _wszFilePath;
     ICONDIR _dir;
     ICONIMAGE** _ppImages;
+    int _nLeftOutImages = 0;
 };
 
 } // namespace Quor

@@ -41,6 +41,12 @@ QUOR_API int CIcon_GetImageCount(CIcon* pIcon)
     return Quor::ExportCall<CIcon>(__func__, kTraceVerbose, pIcon, -1, [&](CIcon* p) { return p->GetImageCount(); });
 }
 
+QUOR_API int CIcon_GetLeftOutImageCount(CIcon* pIcon)
+{
+    return Quor::ExportCall<CIcon>(__func__, kTraceVerbose, pIcon, -1,
+                                   [&](CIcon* p) { return p->GetLeftOutImageCount(); });
+}
+
 QUOR_API ICONIMAGE* CIcon_GetImage(CIcon* pIcon, int nIndex)
 {
     return Quor::ExportCall<CIcon>(__func__, kTraceVerbose, pIcon, (ICONIMAGE*)NULL,
@@ -82,6 +88,12 @@ QUOR_API BOOLEAN CIcon_SaveAs(CIcon* pIcon, const wchar_t* wszPath)
 {
     return Quor::ExportCall<CIcon>(__func__, kTraceVerbose, pIcon, (BOOLEAN)FALSE,
                                    [&](CIcon* p) -> BOOLEAN { return p->SaveAs(wszPath) ? TRUE : FALSE; });
+}
+
+QUOR_API DWORD CIcon_GetFileByteCount(CIcon* pIcon)
+{
+    return Quor::ExportCall<CIcon>(__func__, kTraceVerbose, pIcon, (DWORD)0,
+                                   [&](CIcon* p) { return p->GetFileByteCount(); });
 }
 
 QUOR_API COLORREF CIcon_GetImagePaletteColorRef(CIcon* pIcon, int nIndex, int nEntry)

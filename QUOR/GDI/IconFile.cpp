@@ -8,6 +8,7 @@
 #include "QUOR/Console.h"
 
 #include <cwchar>
+#include <string>
 
 namespace Quor {
 
@@ -167,6 +168,27 @@ int ReadImageAt(const BYTE* pb, DWORD cbBytes, int nFirst, const ICONDIR* pDir, 
     return (int)ullEnd;
 }
 
+// The checks of one directory entry; a refusal is written with the entry's index. Planes and
+// bit count 0 leave the depth to the image header, which is validated as for every image.
+bool CheckDirectoryEntry(const ICONIMAGEDIRENTRY* pEntry, int nEntry)
+{
+    const wchar_t* wszRefusal = NULL;
+    if (pEntry->wPlanes != 0 && pEntry->wPlanes != 1)
+        wszRefusal = L"CIcon::LoadIconDirectoryFromBytes: The icon header's number of planes of bitmap '%d' is not "
+                     L"equal to '0' (varying) or '1'!\n";
+    else if (pEntry->wBitCount != 0 && pEntry->wBitCount != 4 && pEntry->wBitCount != 8 && pEntry->wBitCount != 32)
+        wszRefusal = L"CIcon::LoadIconDirectoryFromBytes: The icon header's bits per pixel of bitmap '%d' is not "
+                     L"equal to '4', '8' or '32'!\n";
+    else if (pEntry->dwBytesInRes == 0)
+        wszRefusal = L"CIcon::LoadIconDirectoryFromBytes: The icon header's size of bitmap '%d' is '0'!\n";
+    else if (pEntry->dwImageOffset == 0)
+        wszRefusal = L"CIcon::LoadIconDirectoryFromBytes: The icon header's offset of bitmap '%d' is '0'!\n";
+    if (!wszRefusal)
+        return true;
+    RefuseImage(wszRefusal, nEntry);
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -240,51 +262,20 @@ int CIcon::LoadIconDirectoryFromBytes(const BYTE* pbIconBytes, WORD wIconByteMax
             CConsole::WriteColored(QUOR_COLOR_ERROR, L"CIcon::LoadIconDirectoryFromBytes: Insufficient memory!\n");
             return -1;
         }
-        pDir->idEntries[i] = pEntry;
         const ULONGLONG pos = 6ull + 16ull * i;
         pEntry->bWidth = pbIconBytes[pos];
         pEntry->bHeight = pbIconBytes[pos + 1];
         pEntry->bColorCount = pbIconBytes[pos + 2];
         pEntry->bReserved = pbIconBytes[pos + 3];
         pEntry->wPlanes = ReadU16(pbIconBytes, pos + 4);
-        if (pEntry->wPlanes != 0 && pEntry->wPlanes != 1) {
-            CConsole::WriteColoredFi(QUOR_COLOR_ERROR,
-                                     L"CIcon::LoadIconDirectoryFromBytes: The icon header's number of planes of "
-                                     L"bitmap '%d' is not equal to '0' (varying) or '1'!\n",
-                                     i);
-            return -1;
-        }
         pEntry->wBitCount = ReadU16(pbIconBytes, pos + 6);
-        if (pEntry->wBitCount == 0) {
-            CConsole::WriteColoredFi(QUOR_COLOR_ERROR,
-                                     L"CIcon::LoadIconDirectoryFromBytes: The icon header's bits per pixel of bitmap "
-                                     L"'%d' is '0'!\n",
-                                     i);
-            return -1;
-        }
-        if (pEntry->wBitCount != 4 && pEntry->wBitCount != 8 && pEntry->wBitCount != 32) {
-            CConsole::WriteColoredFi(QUOR_COLOR_ERROR,
-                                     L"CIcon::LoadIconDirectoryFromBytes: The icon header's bits per pixel of bitmap "
-                                     L"'%d' is not equal to '4', '8' or '32'!\n",
-                                     i);
-            return -1;
-        }
         pEntry->dwBytesInRes = ReadU32(pbIconBytes, pos + 8);
-        if (pEntry->dwBytesInRes == 0) {
-            CConsole::WriteColoredFi(QUOR_COLOR_ERROR,
-                                     L"CIcon::LoadIconDirectoryFromBytes: The icon header's size of bitmap '%d' is "
-                                     L"'0'!\n",
-                                     i);
-            return -1;
-        }
         pEntry->dwImageOffset = ReadU32(pbIconBytes, pos + 12);
-        if (pEntry->dwImageOffset == 0) {
-            CConsole::WriteColoredFi(QUOR_COLOR_ERROR,
-                                     L"CIcon::LoadIconDirectoryFromBytes: The icon header's offset of bitmap '%d' is "
-                                     L"'0'!\n",
-                                     i);
-            return -1;
-        }
+        // A refused entry refuses only its image: its slot stays NULL and the others are read.
+        if (CheckDirectoryEntry(pEntry, i))
+            pDir->idEntries[i] = pEntry;
+        else
+            QUOR_ICON_FREE(pEntry);
     }
     return (int)ullFirst;
 }
@@ -342,6 +333,7 @@ bool CIcon::ReadFromBytes(const BYTE* pbBytes, DWORD cbBytes)
     _dir.idCount = 0;
     _dir.idEntries = NULL;
     _ppImages = NULL;
+    _nLeftOutImages = 0;
     int nFirst = LoadIconDirectoryFromBytes(pbBytes, (WORD)cbBytes, &_dir);
     if (nFirst < 0) {
         FreeDirectoryEntries(&_dir);
@@ -356,17 +348,23 @@ bool CIcon::ReadFromBytes(const BYTE* pbBytes, DWORD cbBytes)
     }
     int nKept = 0;
     for (int j = 0; j < nCount; ++j) {
-        ICONIMAGE* pImage = static_cast<ICONIMAGE*>(QUOR_ICON_ALLOC(sizeof(ICONIMAGE)));
+        ICONIMAGEDIRENTRY* pEntry = _dir.idEntries[j];
+        // An entry the directory refused has no slot; its refusal is written already.
+        ICONIMAGE* pImage = pEntry ? static_cast<ICONIMAGE*>(QUOR_ICON_ALLOC(sizeof(ICONIMAGE))) : NULL;
         int nResult = pImage ? ReadImageAt(pbBytes, cbBytes, nFirst, &_dir, j, pImage) : -1;
         if (nResult < 0) {
             CConsole::WriteColoredFi(QUOR_COLOR_WARNING,
                                      L"CIcon::CIcon: Image '%d' of the icon file is refused and left out.\n", j);
             FreeImage(pImage);
-            QUOR_ICON_FREE(_dir.idEntries[j]);
+            QUOR_ICON_FREE(pEntry);
             _dir.idEntries[j] = NULL;
+            ++_nLeftOutImages;
             continue;
         }
-        _dir.idEntries[nKept] = _dir.idEntries[j];
+        // An entry without a bit count takes the depth of its image.
+        if (pEntry->wBitCount == 0)
+            pEntry->wBitCount = pImage->iiHeader.biBitCount;
+        _dir.idEntries[nKept] = pEntry;
         _ppImages[nKept] = pImage;
         ++nKept;
     }
@@ -533,20 +531,55 @@ BYTE* CIcon::CreateFileBytes(DWORD* pdwSize)
 
 namespace {
 
-// A file name beside wszPath for the new file; empty on failure.
-bool MakeSiblingTempPath(const wchar_t* wszPath, wchar_t* wszTemp, size_t nCapacity)
+// Names tried for the temporary of one save before it gives up.
+constexpr DWORD kTemporaryAttempts = 32;
+
+// The folder part of a path with its last separator ('\\', '/' or a drive's ':'); empty for a
+// bare file name.
+std::wstring FolderOf(const wchar_t* wszPath)
 {
-    size_t nLength = wcslen(wszPath);
-    const wchar_t* wszSuffix = L".saving~";
-    size_t nSuffix = wcslen(wszSuffix);
-    if (nLength + nSuffix + 1 > nCapacity)
-        return false;
-    memcpy(wszTemp, wszPath, nLength * sizeof(wchar_t));
-    memcpy(wszTemp + nLength, wszSuffix, (nSuffix + 1) * sizeof(wchar_t));
-    return true;
+    size_t nEnd = 0;
+    for (size_t i = 0; wszPath[i]; ++i) {
+        if (wszPath[i] == L'\\' || wszPath[i] == L'/' || wszPath[i] == L':')
+            nEnd = i + 1;
+    }
+    return std::wstring(wszPath, nEnd);
 }
 
 } // namespace
+
+HANDLE CIcon::CreateTemporaryBeside(const wchar_t* wszTarget, DWORD dwFirstNumber, std::wstring* pstrTemp,
+                                    DWORD* pdwError)
+{
+    static const wchar_t kHex[] = L"0123456789ABCDEF";
+    const std::wstring strFolder = FolderOf(wszTarget);
+    *pdwError = ERROR_FILE_EXISTS;
+    for (DWORD k = 0; k < kTemporaryAttempts; ++k) {
+        const DWORD dwNumber = (dwFirstNumber + k) & 0xFFFF;
+        wchar_t wszName[] = L"~ico0000.tmp";
+        for (int d = 0; d < 4; ++d)
+            wszName[4 + d] = kHex[(dwNumber >> (12 - 4 * d)) & 0xF];
+        std::wstring strTemp = strFolder + wszName;
+        // A new file only: whatever already has the name stays as it is.
+        HANDLE hFile = CreateFileW(strTemp.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (hFile != INVALID_HANDLE_VALUE) {
+            *pstrTemp = std::move(strTemp);
+            return hFile;
+        }
+        *pdwError = GetLastError();
+        if (*pdwError != ERROR_FILE_EXISTS && *pdwError != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+DWORD CIcon::GetFileByteCount() const
+{
+    ULONGLONG ullSize = 0;
+    if (!CheckWritable(&ullSize))
+        return 0;
+    return ullSize > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)ullSize;
+}
 
 bool CIcon::SaveAs(const wchar_t* wszPath)
 {
@@ -572,38 +605,26 @@ bool CIcon::SaveAs(const wchar_t* wszPath)
         return false;
     }
 
+    // The path becomes the icon's only when the file is written.
     wchar_t* wszCopy = CopyPath(wszPath);
-    if (!wszCopy) {
+    DWORD dwSize = 0;
+    BYTE* pb = wszCopy ? CreateFileBytes(&dwSize) : NULL;
+    if (!pb) {
+        QUOR_ICON_FREE(wszCopy);
         CConsole::WriteColoredFws(QUOR_COLOR_ERROR, L"CIcon::SaveAs: File '%ls' creation not successful!\n", wszPath);
         return false;
     }
-    QUOR_ICON_FREE(_wszFilePath);
-    _wszFilePath = wszCopy;
 
-    DWORD dwSize = 0;
-    BYTE* pb = CreateFileBytes(&dwSize);
-    if (!pb) {
-        CConsole::WriteColoredFws(QUOR_COLOR_ERROR, L"CIcon::SaveAs: File '%ls' creation not successful!\n",
-                                  _wszFilePath);
-        return false;
-    }
-
-    // The new file is written beside the old one and replaces it only when it is complete.
-    wchar_t wszTemp[MAX_PATH + 64];
-    bool bTemp = MakeSiblingTempPath(_wszFilePath, wszTemp, sizeof(wszTemp) / sizeof(wszTemp[0]));
-
-    auto Create = [](const wchar_t* wszName) {
-        SetLastError(0);
-        return CreateFileW(wszName, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    };
-    HANDLE hFile = Create(bTemp ? wszTemp : _wszFilePath);
-    if (hFile == INVALID_HANDLE_VALUE && bTemp) {
-        // No file can be made beside the target (its name would be too long, say): the target
-        // itself is written.
-        bTemp = false;
-        hFile = Create(_wszFilePath);
-    }
-    DWORD dwError = GetLastError();
+    // The new file is written as a temporary beside the old one and replaces it only when it is
+    // complete; when no temporary can be made, nothing is written.
+    static DWORD s_dwNextNumber = 0;
+    if (s_dwNextNumber == 0)
+        s_dwNextNumber = (GetTickCount() ^ (GetCurrentProcessId() << 4)) | 1;
+    const DWORD dwFirstNumber = s_dwNextNumber;
+    s_dwNextNumber += kTemporaryAttempts;
+    std::wstring strTemp;
+    DWORD dwError = 0;
+    HANDLE hFile = CreateTemporaryBeside(wszPath, dwFirstNumber, &strTemp, &dwError);
     const wchar_t* wszFailure = NULL;
     if (hFile == INVALID_HANDLE_VALUE)
         wszFailure = L"CIcon::SaveAs: File '%ls' creation not successful!\n";
@@ -640,22 +661,24 @@ bool CIcon::SaveAs(const wchar_t* wszPath)
         }
     }
     QUOR_ICON_FREE(pb);
-    if (hFile != INVALID_HANDLE_VALUE)
+    if (hFile != INVALID_HANDLE_VALUE) {
         CloseHandle(hFile);
-
-    if (!wszFailure && bTemp &&
-        !MoveFileExW(wszTemp, _wszFilePath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
-        dwError = GetLastError();
-        wszFailure = L"CIcon::SaveAs: File '%ls' creation not successful!\n";
+        if (!wszFailure && !MoveFileExW(strTemp.c_str(), wszPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            dwError = GetLastError();
+            wszFailure = L"CIcon::SaveAs: File '%ls' creation not successful!\n";
+        }
+        if (wszFailure)
+            DeleteFileW(strTemp.c_str());
     }
     if (wszFailure) {
-        if (bTemp && hFile != INVALID_HANDLE_VALUE)
-            DeleteFileW(wszTemp);
-        CConsole::WriteColoredFws(QUOR_COLOR_ERROR, wszFailure, _wszFilePath);
+        QUOR_ICON_FREE(wszCopy);
+        CConsole::WriteColoredFws(QUOR_COLOR_ERROR, wszFailure, wszPath);
         CConsole::WriteColoredFdw(QUOR_COLOR_ERROR, L"CIcon::SaveAs: Error code is: %d\n", dwError);
         SetLastError(0);
         return false;
     }
+    QUOR_ICON_FREE(_wszFilePath);
+    _wszFilePath = wszCopy;
     return true;
 }
 

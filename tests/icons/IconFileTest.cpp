@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace IconTest;
 using Quor::CAllocationRegistry;
@@ -314,6 +316,75 @@ TEST_F(IconFileTest, HeaderCorrections)
     EXPECT_NE(std::wstring::npos, _console.TextIn(0x0E).find(L"is not equal to the calculated size"));
 }
 
+TEST_F(IconFileTest, EntriesWithoutDepthTakeItFromTheImageHeader)
+{
+    // Many editors write planes and bit count 0 into the entries; the header holds the depth.
+    Bytes b = BuildIco({{16, 16, 4, 16}, {32, 32, 4, 16}, {8, 8, 8, 256}});
+    for (int i = 0; i < 3; ++i) {
+        Put16(b, 6 + 16 * i + 4, 0);
+        Put16(b, 6 + 16 * i + 6, 0);
+    }
+    std::wstring strPath = _folder.File(L"nodepth.ico");
+    ASSERT_TRUE(WriteBytes(strPath, b));
+    {
+        CIcon icon(strPath.c_str());
+        ASSERT_EQ(3, icon.GetImageCount()) << _console.Text();
+        EXPECT_EQ(0, icon.GetLeftOutImageCount());
+        const WORD bits[3] = {4, 4, 8};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bits[i], icon.GetImage(i)->iiHeader.biBitCount) << i;
+            EXPECT_EQ(bits[i], icon.GetImageDirEntry(i)->wBitCount) << i;
+        }
+        EXPECT_EQ(FixturePixel(4, 5, 7), CIcon::BmpXORgetColor4bpp(icon.GetImage(1)->iiXOR, 5, 7, 32, 32));
+        // Written back with the depth in the entries.
+        std::wstring strSaved = _folder.File(L"nodepth-saved.ico");
+        ASSERT_TRUE(icon.SaveAs(strSaved.c_str())) << _console.Text();
+        Bytes saved = ReadBytes(strSaved);
+        EXPECT_EQ(4u, Get16(saved, 6 + 6));
+        EXPECT_EQ(8u, Get16(saved, 6 + 32 + 6));
+    }
+
+    // A depth the image header refuses is refused as in any image.
+    struct Case {
+        const char* szName;
+        std::function<void(Bytes&)> mutate;
+        const wchar_t* wszMessage;
+    } cases[] = {
+        {"header bits 24", [&](Bytes& x) { Put16(x, Get32(x, 22 + 12) + 14, 24); }, L"bits per pixel of image '1'"},
+        {"entry planes 2", [](Bytes& x) { Put16(x, 22 + 4, 2); }, L"number of planes of bitmap '1'"},
+        {"entry bits 24", [](Bytes& x) { Put16(x, 22 + 6, 24); }, L"bits per pixel of bitmap '1'"},
+        {"entry bits 1", [](Bytes& x) { Put16(x, 22 + 6, 1); }, L"bits per pixel of bitmap '1'"},
+        {"entry offset 0", [](Bytes& x) { Put32(x, 22 + 12, 0); }, L"offset of bitmap '1' is '0'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        Bytes x = b;
+        c.mutate(x);
+        ASSERT_TRUE(WriteBytes(strPath, x));
+        _console.Clear();
+        CIcon icon(strPath.c_str());
+        ASSERT_EQ(2, icon.GetImageCount()) << _console.Text();
+        EXPECT_EQ(1, icon.GetLeftOutImageCount());
+        EXPECT_EQ(16, icon.GetImage(0)->iiHeader.biWidth);
+        EXPECT_EQ(8, icon.GetImage(1)->iiHeader.biWidth);
+        EXPECT_NE(std::wstring::npos, _console.TextIn(0x0C).find(c.wszMessage)) << _console.Text();
+        EXPECT_NE(std::wstring::npos, _console.TextIn(0x0E).find(L"Image '1' of the icon file is refused"));
+    }
+
+    // Only refused entries: an icon without images, each one counted.
+    for (int i = 0; i < 3; ++i)
+        Put16(b, 6 + 16 * i + 6, 24);
+    ASSERT_TRUE(WriteBytes(strPath, b));
+    CIcon* pIcon = CIcon_ConstructFromFile(strPath.c_str());
+    ASSERT_NE(nullptr, pIcon);
+    EXPECT_EQ(0, CIcon_GetImageCount(pIcon));
+    EXPECT_EQ(3, CIcon_GetLeftOutImageCount(pIcon));
+    EXPECT_TRUE(CIcon_Destruct(pIcon));
+    EXPECT_EQ(-1, CIcon_GetLeftOutImageCount(NULL));
+    CIcon made(16, 16, 16, NULL);
+    EXPECT_EQ(0, made.GetLeftOutImageCount());
+}
+
 TEST_F(IconFileTest, FileLevelFailuresThrow)
 {
     EXPECT_EQ(L"CIcon::CIcon: File path must not be empty!", ThrownText([] { CIcon_ConstructFromFile(L""); }));
@@ -349,7 +420,6 @@ TEST_F(IconFileTest, DirectoryRefusalsGiveAnIconWithoutImages)
         {"count 4096", [](Bytes& b) { Put16(b, 4, 4096); }, L"too small for the number of icon images"},
         {"count 65535", [](Bytes& b) { Put16(b, 4, 65535); }, L"too small for the number of icon images"},
         {"planes 2", [](Bytes& b) { Put16(b, 10, 2); }, L"number of planes of bitmap '0'"},
-        {"entry bits 0", [](Bytes& b) { Put16(b, 12, 0); }, L"bits per pixel of bitmap '0' is '0'"},
         {"entry bits 24", [](Bytes& b) { Put16(b, 12, 24); }, L"is not equal to '4', '8' or '32'"},
         {"entry bits 1", [](Bytes& b) { Put16(b, 12, 1); }, L"is not equal to '4', '8' or '32'"},
         {"byte count 0", [](Bytes& b) { Put32(b, 14, 0); }, L"size of bitmap '0' is '0'"},
@@ -366,6 +436,11 @@ TEST_F(IconFileTest, DirectoryRefusalsGiveAnIconWithoutImages)
         EXPECT_EQ(0, icon.GetImageCount());
         EXPECT_EQ(nullptr, icon.GetImage(0));
         EXPECT_NE(std::wstring::npos, _console.TextIn(0x0C).find(c.wszMessage)) << _console.Text();
+        // A refused entry is one image left out, announced as every refused image is.
+        if (wcsstr(c.wszMessage, L"bitmap '0'")) {
+            EXPECT_NE(std::wstring::npos, _console.TextIn(0x0E).find(L"Image '0' of the icon file is refused"));
+            EXPECT_EQ(1, icon.GetLeftOutImageCount());
+        }
         // Nothing that a reader refused can be written back.
         EXPECT_FALSE(icon.SaveAs(_folder.File(L"never.ico").c_str()));
     }
@@ -424,6 +499,7 @@ TEST_F(IconFileTest, RefusedImagesAreLeftOut)
             EXPECT_EQ(4, icon.GetImageDirEntry(1)->bWidth);
             EXPECT_NE(std::wstring::npos, _console.TextIn(0x0C).find(c.wszMessage)) << _console.Text();
             EXPECT_NE(std::wstring::npos, _console.TextIn(0x0E).find(L"Image '1' of the icon file is refused"));
+            EXPECT_EQ(1, icon.GetLeftOutImageCount());
             // What is left saves as a file of two images.
             ASSERT_TRUE(icon.SaveAs(_folder.File(L"left.ico").c_str()));
             EXPECT_EQ(2u, Get16(ReadBytes(_folder.File(L"left.ico")), 4));
@@ -546,13 +622,47 @@ TEST_F(IconFileTest, MutatedFilesThroughTheDocument)
     }
 }
 
+// Names of the files in a folder, sorted.
+std::vector<std::wstring> FolderFiles(const std::wstring& strFolder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((strFolder + L"\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(fd.cFileName);
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The file system's identity of a file: a file replaced by another one gets a new identity, one
+// written over in place keeps it.
+ULONGLONG FileIdentity(const std::wstring& strPath)
+{
+    HANDLE h = CreateFileW(strPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                           OPEN_EXISTING, 0, NULL);
+    BY_HANDLE_FILE_INFORMATION info = {};
+    bool bOk = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    return bOk ? ((ULONGLONG)info.nFileIndexHigh << 32) | info.nFileIndexLow : 0;
+}
+
 TEST_F(IconFileTest, SaveAsReplacesAndRefuses)
 {
     CIcon icon(16, 16, 16, L"sample.ico");
+    EXPECT_EQ(318u, icon.GetFileByteCount());
+    EXPECT_EQ(318u, CIcon_GetFileByteCount(&icon));
+    EXPECT_EQ(0u, CIcon_GetFileByteCount(NULL));
     std::wstring strPath = _folder.File(L"over.ico");
     ASSERT_TRUE(WriteBytes(strPath, Bytes(5000, 0x55)));
     EXPECT_TRUE(CIcon_SaveAs(&icon, strPath.c_str()));
     EXPECT_EQ(318u, ReadBytes(strPath).size());
+    EXPECT_STREQ(strPath.c_str(), icon.GetFilePath());
 
     // Empty path: false, the old path stays.
     EXPECT_FALSE(CIcon_SaveAs(&icon, L""));
@@ -562,6 +672,7 @@ TEST_F(IconFileTest, SaveAsReplacesAndRefuses)
     // Too large for the reader: refused, nothing written, the old file and path stay.
     Bytes before = ReadBytes(strPath);
     ASSERT_GE(icon.InsertSampleImage(-1, 0, 255, 255), 0);
+    EXPECT_GT(icon.GetFileByteCount(), 65535u);
     _console.Clear();
     EXPECT_FALSE(icon.SaveAs(strPath.c_str()));
     EXPECT_NE(std::wstring::npos, _console.TextIn(0x0C).find(L"65535"));
@@ -571,52 +682,93 @@ TEST_F(IconFileTest, SaveAsReplacesAndRefuses)
     EXPECT_STREQ(strPath.c_str(), icon.GetFilePath());
     ASSERT_EQ(1, icon.RemoveImage(1));
 
-    // A folder that does not exist: creation fails with the error code; no file appears.
+    // A folder that does not exist: creation fails with the error code; no file appears and the
+    // icon keeps its path.
     std::wstring strNoDir = _folder.File(L"nodir\\x.ico");
     _console.Clear();
     EXPECT_FALSE(icon.SaveAs(strNoDir.c_str()));
     EXPECT_NE(std::wstring::npos, _console.TextIn(0x0C).find(L"creation not successful"));
     EXPECT_NE(std::wstring::npos, _console.TextIn(0x0C).find(L"CIcon::SaveAs: Error code is: "));
     EXPECT_EQ(0u, GetLastError());
-    EXPECT_STREQ(strNoDir.c_str(), icon.GetFilePath()); // the path changes even when writing fails
+    EXPECT_STREQ(strPath.c_str(), icon.GetFilePath());
 
-    // No file is left beside the target after a save.
+    // The old file is replaced by a new one (not written over), and nothing is left beside it.
+    const ULONGLONG ullBefore = FileIdentity(strPath);
+    ASSERT_NE(0u, ullBefore);
     ASSERT_TRUE(icon.SaveAs(strPath.c_str()));
-    WIN32_FIND_DATAW fd;
-    int nFiles = 0;
-    HANDLE h = FindFirstFileW((_folder.Path() + L"\\*.ico*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do
-            ++nFiles;
-        while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    EXPECT_EQ(1, nFiles);
+    EXPECT_NE(ullBefore, FileIdentity(strPath));
+    EXPECT_EQ(std::vector<std::wstring>{L"over.ico"}, FolderFiles(_folder.Path()));
 
-    // A file name that the file system takes only without the suffix of the file written beside
-    // it (components of at most 255 bytes): the target itself is written.
-    std::wstring strLong = _folder.File((std::wstring(246, L'n') + L".ico").c_str());
+    // A file name that the file system takes only when nothing is appended to it (components of
+    // at most 255 bytes): replaced through a temporary of a short name of its own.
+    std::wstring strLongName = std::wstring(246, L'n') + L".ico";
+    std::wstring strLong = _folder.File(strLongName);
     ASSERT_TRUE(WriteBytes(strLong, Bytes(700, 0x11)));
+    const ULONGLONG ullLong = FileIdentity(strLong);
     _console.Clear();
     EXPECT_TRUE(icon.SaveAs(strLong.c_str())) << _console.Text();
+    EXPECT_NE(ullLong, FileIdentity(strLong));
     EXPECT_EQ(318u, ReadBytes(strLong).size());
+    EXPECT_EQ((std::vector<std::wstring>{strLongName, L"over.ico"}), FolderFiles(_folder.Path()));
     CIcon back(strLong.c_str());
     EXPECT_EQ(1, back.GetImageCount());
 }
 
-TEST_F(IconFileTest, FailedReplacementKeepsTheOldFile)
+TEST_F(IconFileTest, FailedReplacementKeepsTheOldFileAndPath)
 {
-    CIcon icon(16, 16, 16, NULL);
+    CIcon icon(16, 16, 16, L"sample.ico");
     std::wstring strPath = _folder.File(L"locked.ico");
     Bytes old(1234, 0x42);
     ASSERT_TRUE(WriteBytes(strPath, old));
     // A target held open without sharing cannot be replaced; the new file is not left behind.
     HANDLE hLock = CreateFileW(strPath.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(INVALID_HANDLE_VALUE, hLock);
+    _console.Clear();
     EXPECT_FALSE(icon.SaveAs(strPath.c_str()));
     CloseHandle(hLock);
+    EXPECT_NE(std::wstring::npos, _console.TextIn(0x0C).find(L"CIcon::SaveAs: Error code is: "));
     EXPECT_EQ(old, ReadBytes(strPath));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((strPath + L".saving~").c_str()));
+    EXPECT_STREQ(L"sample.ico", icon.GetFilePath());
+    EXPECT_EQ(std::vector<std::wstring>{L"locked.ico"}, FolderFiles(_folder.Path()));
+
+    // A file of the user's that has the name a temporary could have is never touched.
+    std::wstring strUsers = strPath + L".saving~";
+    ASSERT_TRUE(WriteBytes(strUsers, Bytes(77, 0x33)));
+    EXPECT_TRUE(icon.SaveAs(strPath.c_str())) << _console.Text();
+    EXPECT_EQ(318u, ReadBytes(strPath).size());
+    EXPECT_EQ(Bytes(77, 0x33), ReadBytes(strUsers));
+    EXPECT_EQ((std::vector<std::wstring>{L"locked.ico", L"locked.ico.saving~"}), FolderFiles(_folder.Path()));
+}
+
+TEST_F(IconFileTest, TemporaryIsANewFileBesideTheTarget)
+{
+    const std::wstring strTarget = _folder.File(L"t.ico");
+    std::wstring strTemp;
+    DWORD dwError = 0;
+
+    // A taken name is skipped and left as it is; the next number is tried.
+    ASSERT_TRUE(WriteBytes(_folder.File(L"~ico0FFF.tmp"), Bytes(9, 0x44)));
+    HANDLE h = CIcon::CreateTemporaryBeside(strTarget.c_str(), 0x0FFF, &strTemp, &dwError);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    CloseHandle(h);
+    EXPECT_EQ(_folder.File(L"~ico1000.tmp"), strTemp);
+    EXPECT_EQ(0u, ReadBytes(strTemp).size());
+    EXPECT_EQ(Bytes(9, 0x44), ReadBytes(_folder.File(L"~ico0FFF.tmp")));
+
+    // Every name taken, or no folder: no temporary, and the reason.
+    for (DWORD n = 0x2000; n < 0x2000 + 32; ++n) {
+        wchar_t wszName[32];
+        swprintf(wszName, 32, L"~ico%04lX.tmp", (unsigned long)n);
+        ASSERT_TRUE(WriteBytes(_folder.File(wszName), Bytes(1, 0x55)));
+    }
+    strTemp.clear();
+    EXPECT_EQ(INVALID_HANDLE_VALUE, CIcon::CreateTemporaryBeside(strTarget.c_str(), 0x2000, &strTemp, &dwError));
+    EXPECT_EQ((DWORD)ERROR_FILE_EXISTS, dwError);
+    EXPECT_TRUE(strTemp.empty());
+    EXPECT_EQ(INVALID_HANDLE_VALUE,
+              CIcon::CreateTemporaryBeside(_folder.File(L"nodir\\t.ico").c_str(), 0x10, &strTemp, &dwError));
+    EXPECT_EQ((DWORD)ERROR_PATH_NOT_FOUND, dwError);
+    EXPECT_EQ(34u, FolderFiles(_folder.Path()).size());
 }
 
 // Pixel colour of an image as the platform's loader shows it: palette colour or BGR.
