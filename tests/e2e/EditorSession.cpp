@@ -518,6 +518,35 @@ bool CEditorSession::ChooseShortcutMenuItem(int nPosition)
     return WaitFor([&] { return !::IsWindow(hMenu) || !::IsWindowVisible(hMenu); });
 }
 
+void CEditorSession::HoldForPhotograph()
+{
+    char szDir[MAX_PATH] = {};
+    DWORD dwLength = ::GetEnvironmentVariableA("QUOR_E2E_PHOTO_DIR", szDir, MAX_PATH);
+    if (dwLength == 0 || dwLength >= MAX_PATH)
+        return;
+    std::wstring strDir = DosPath(szDir);
+    if (strDir.empty())
+        strDir = std::wstring(szDir, szDir + dwLength);
+    // Everything drawn before the picture is taken.
+    ::RedrawWindow(_hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Send(_hFrame, WM_NULL, 0, 0);
+    ::Sleep(500);
+    RECT rc = {};
+    ::GetWindowRect(_hFrame, &rc);
+    // "left top width height" in the file "window"; the script deletes it when it is done.
+    std::string strRect = std::to_string(rc.left) + " " + std::to_string(rc.top) + " " +
+                          std::to_string(rc.right - rc.left) + " " + std::to_string(rc.bottom - rc.top) + "\n";
+    std::wstring strFile = strDir + L"\\window";
+    HANDLE h = ::CreateFileW(strFile.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    DWORD dwWritten = 0;
+    ::WriteFile(h, strRect.data(), (DWORD)strRect.size(), &dwWritten, NULL);
+    ::CloseHandle(h);
+    WaitFor([&] { return ::GetFileAttributesW(strFile.c_str()) == INVALID_FILE_ATTRIBUTES; }, 60000);
+    ::DeleteFileW(strFile.c_str());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bars
 // ---------------------------------------------------------------------------------------------

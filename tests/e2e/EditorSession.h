@@ -83,6 +83,10 @@ public:
     long Quit();
     // Waits for the end of the program; its exit code, or -1.
     long WaitForExit(DWORD dwTimeoutMs = kWaitMs);
+    // When the screenshot script asks for it (QUOR_E2E_PHOTO_DIR names a folder), tells it where
+    // the frame window is and waits, within a bound, until it has taken its picture.
+    void HoldForPhotograph();
+
     // True when the program's console text is captured (on a pseudo-terminal under Wine).
     bool HasConsole() const { return !_strConsolePath.empty(); }
     // The console text of the whole run, without colour codes and carriage returns; complete once
