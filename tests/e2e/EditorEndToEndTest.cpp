@@ -178,7 +178,7 @@ TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
 
     OpenFile(strStart);
     // The PNG image is left out, and the user is told so.
-    HWND hNotice = _editor.WaitForMessageBoxWith(L"1", 3000); if (!hNotice) hNotice = (HWND)1; // DEVTEMP
+    HWND hNotice = _editor.WaitForMessageBoxWith(L"1");
     ASSERT_NE(hNotice, (HWND)NULL) << "no message about the image left out";
     _editor.PressButton(hNotice, IDOK);
     ASSERT_TRUE(WaitFor([&] { return _editor.Title().find(L"start.ico") != std::wstring::npos; })) << Narrow(_editor.Title());
