@@ -48,6 +48,7 @@ void CIcon::DestructUnique()
 }
 
 int CIcon::GetImageCount() { return ICON(GetImageCount)(); }
+int CIcon::GetLeftOutImageCount() { return ICON(GetLeftOutImageCount)(); }
 ICONIMAGE* CIcon::GetImage(int nIndex) { return ICON(GetImage)(nIndex); }
 int CIcon::GetImageColorCount(int nIndex) { return ICON(GetImageColorCount)(nIndex); }
 int CIcon::GetImageColorTableColorIndex(int nIndex, COLORREF clr)
@@ -72,7 +73,8 @@ int CIcon::InsertSampleImage(int nPosition, int nColorCount, int nWidth, int nHe
 }
 void CIcon::RemoveImage(int nIndex) { ICON(RemoveImage)(nIndex); }
 void CIcon::SwapImage(int nA, int nB) { ICON(SwapImage)(nA, nB); }
-void CIcon::SaveAs(const String& path) { ICON(SaveAs)(path.Value()); }
+bool CIcon::SaveAs(const String& path) { return ICON(SaveAs)(path.Value()) != 0; }
+DWORD CIcon::GetFileByteCount() { return ICON(GetFileByteCount)(); }
 String CIcon::GetCoFilePath() { return String(ICON(GetCoFilePath)()); }
 void CIcon::ToClipBoard(HWND hWndOwner, int nIndex, RECT rc)
 {

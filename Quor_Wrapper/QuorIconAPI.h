@@ -22,6 +22,8 @@ public:
     Quor::CIcon* GetImplementation() const { return _pIconImp; }
 
     int GetImageCount();
+    // Images of the file read that the library refused and left out.
+    int GetLeftOutImageCount();
     ICONIMAGE* GetImage(int nIndex);
     int GetImageColorCount(int nIndex);
     int GetImageColorTableColorIndex(int nIndex, COLORREF clr);
@@ -32,7 +34,10 @@ public:
     int InsertSampleImage(int nPosition, int nColorCount, int nWidth, int nHeight);
     void RemoveImage(int nIndex);
     void SwapImage(int nA, int nB);
-    void SaveAs(const String& path);
+    // True when the file was written; on failure the old file and the icon's path stay.
+    bool SaveAs(const String& path);
+    // Bytes of the file SaveAs would write; 0 when the icon cannot be written.
+    DWORD GetFileByteCount();
     String GetCoFilePath();
     void ToClipBoard(HWND hWndOwner, int nIndex, RECT rc);
 

@@ -14,6 +14,8 @@ using Quor_Wrapper::String;
 namespace {
 
 const WPARAM kAccelerator = 0x10000;
+// The largest icon file the library reads and writes.
+const DWORD kIconFileByteLimit = 65535;
 
 } // namespace
 
@@ -136,8 +138,37 @@ void CIconEditMainFrame::OnSave(WPARAM wParam)
         if (nAnswer != IDYES)
             return;
     }
-    if (!strPath.IsNullOrEmpty())
-        _pEditedIcon->SaveAs(strPath);
+    if (!strPath.IsNullOrEmpty() && !_pEditedIcon->SaveAs(strPath))
+        ShowSaveFailure(strPath);
+}
+
+void CIconEditMainFrame::ShowSaveFailure(const String& path)
+{
+    // The library has left the file on disk and the icon's path as they were.
+    const wchar_t* wszPath = path.Value() ? path.Value() : L"";
+    const DWORD dwBytes = _pEditedIcon ? _pEditedIcon->GetFileByteCount() : 0;
+    String strText;
+    if (dwBytes > kIconFileByteLimit) {
+        String strBytes = String::Printf(16, L"%u", (int)dwBytes, 0, 0, 0, 0);
+        strText = String::Format(EDITOR_TEXT(L"MAINFRAME|Save|TooLarge",
+                                             L"The icon was not saved to the file '{0}': it would take {1} bytes, "
+                                             L"more than the 65,535 bytes an icon file may hold. Remove or shrink "
+                                             L"images and save again.",
+                                             L"Message box text")
+                                     .Value(),
+                                 wszPath, strBytes.Value(), NULL, NULL);
+    } else {
+        strText = String::Format(EDITOR_TEXT(L"MAINFRAME|Save|Failed",
+                                             L"The icon could not be saved to the file '{0}'; the file was not "
+                                             L"changed. It may be open in another program, or the folder may not "
+                                             L"allow new files.",
+                                             L"Message box text")
+                                     .Value(),
+                                 wszPath, NULL, NULL, NULL);
+    }
+    Quor_Wrapper::CWnd::MessageBox(GetFrameHWnd(), strText,
+                                   EDITOR_TEXT(L"MAINFRAME|Save|Caption", L"Save failed", L"Message box caption"),
+                                   MB_ICONERROR);
 }
 
 void CIconEditMainFrame::OnQuit()

@@ -121,6 +121,8 @@ public:
     void OnNew();
     void OnOpen();
     void OnSave(WPARAM wParam);
+    // Tells the user that the icon was not saved to the path, and why when the icon is too large.
+    void ShowSaveFailure(const Quor_Wrapper::String& path);
     void OnQuit();
     // Undoes (false) or redoes (true) one step.
     void OnUndoRedo(bool bRedo);

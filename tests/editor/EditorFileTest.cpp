@@ -106,6 +106,61 @@ TEST_F(EditorFrame, SaveAsWritesTheIconAndSaveAsksBeforeOverwriting)
     ::DeleteFileW(strPath.c_str());
 }
 
+TEST_F(EditorFrame, FailedSaveIsReportedAndKeepsFileIconAndTitle)
+{
+    std::wstring strPath = TempIconPath(L"editor_locked");
+    {
+        CFileDialogAnswer answer(L"Save an icon", strPath);
+        Command(IDC_SAVE_AS);
+        ASSERT_TRUE(answer.Answered());
+    }
+    const std::string strSaved = QuorTest::ReadFileBytes(strPath);
+    ASSERT_FALSE(strSaved.empty());
+    Command(IDC_TOOL_PEN);
+    PickColor(9);
+    POINT pt = CellNotOfColor(9);
+    PixelNotify(WM_LBUTTONDOWN, pt.x, pt.y);
+    const std::wstring strTitle = WindowText(_hWnd);
+
+    // The file held open without sharing: Save says so, names the file and changes nothing.
+    HANDLE hLock = ::CreateFileW(strPath.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(hLock, INVALID_HANDLE_VALUE);
+    {
+        CDialogAnswer yes(L"File already exists", IDYES);
+        CDialogAnswer failed(L"Save failed", IDOK);
+        Command(IDC_SAVE);
+        EXPECT_TRUE(yes.Answered());
+        EXPECT_TRUE(failed.Answered());
+        EXPECT_NE(failed.SeenText().find(L"'" + strPath + L"'"), std::wstring::npos) << failed.SeenText().c_str();
+    }
+    ::CloseHandle(hLock);
+    EXPECT_EQ(QuorTest::ReadFileBytes(strPath), strSaved);
+    EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strPath);
+    EXPECT_EQ(WindowText(_hWnd), strTitle);
+    EXPECT_EQ(PixelColor(pt.x, pt.y), 9u);
+
+    // Two 255 x 255 images of 16 colours are more than an icon file holds: Save As says that
+    // and keeps the icon's path.
+    CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+    ASSERT_EQ(pIcon->InsertImage(1, 255, 255, 16), 1);
+    ASSERT_EQ(pIcon->InsertImage(2, 255, 255, 16), 2);
+    std::wstring strLarge = TempIconPath(L"editor_large");
+    {
+        CFileDialogAnswer answer(L"Save an icon", strLarge);
+        CDialogAnswer failed(L"Save failed", IDOK);
+        Command(IDC_SAVE_AS);
+        EXPECT_TRUE(answer.Answered());
+        EXPECT_TRUE(failed.Answered());
+        EXPECT_NE(failed.SeenText().find(L"'" + strLarge + L"'"), std::wstring::npos) << failed.SeenText().c_str();
+        EXPECT_NE(failed.SeenText().find(L"65,535 bytes"), std::wstring::npos) << failed.SeenText().c_str();
+    }
+    EXPECT_EQ(::GetFileAttributesW(strLarge.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(IconPath(pIcon), strPath);
+    EXPECT_EQ(WindowText(_hWnd), strTitle);
+    EXPECT_EQ(ImageCount(), 3);
+    ::DeleteFileW(strPath.c_str());
+}
+
 TEST_F(EditorFrame, OpenReplacesTheIconAndRefusesBadFiles)
 {
     // A file with two images written by the library.

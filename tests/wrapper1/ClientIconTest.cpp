@@ -42,9 +42,16 @@ TEST(ClientIconTest, BuiltInIconThroughFileReadPixelsAndSave)
     EXPECT_EQ(3, icon.GetImageColorTableColorIndex(0, clr));
     const std::vector<BYTE> pixels = ImageBytes(pImage);
 
-    icon.SaveAs(String(dst.c_str()));
+    // The library's result comes back; a failed save keeps the path.
+    QuorTest::ConsoleCapture console;
+    EXPECT_EQ(318u, icon.GetFileByteCount());
+    EXPECT_FALSE(icon.SaveAs(String(dir.File(L"nodir\\x.ico").c_str())));
+    EXPECT_EQ(src, std::wstring(icon.GetCoFilePath().Value()));
+    EXPECT_TRUE(icon.SaveAs(String(dst.c_str())));
+    EXPECT_EQ(dst, std::wstring(icon.GetCoFilePath().Value()));
     Quor_Wrapper::CIcon saved(Quor_Wrapper::CIcon::ConstructFromFile(String(dst.c_str())));
     ASSERT_EQ(1, saved.GetImageCount());
+    EXPECT_EQ(0, saved.GetLeftOutImageCount());
     EXPECT_EQ(clr, saved.GetImagePaletteColorRef(0, 3));
     EXPECT_EQ(pixels, ImageBytes(saved.GetImage(0)));
 
