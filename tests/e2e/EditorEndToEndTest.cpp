@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "QUOR/QUOR.h"
+#include "Zembrax_Icon_Editor/IconEditMainFrame.h"
 #include "tests/common/TestFiles.h"
 #include "tests/e2e/EditorSession.h"
 #include "tests/e2e/IconModel.h"
@@ -15,22 +16,6 @@
 using namespace EndToEnd;
 
 namespace {
-
-// Command ids of the editor's menus and tool bar.
-enum : UINT {
-    kSave = 3,
-    kSaveAs = 4,
-    kOpen = 2,
-    kRedo = 11,
-    kUndo = 12,
-    kPaste = 14,
-    kZoomIn = 21,
-    kZoomOut = 22,
-    kPen = 401,
-    kEraser = 402,
-    kFill = 403,
-    kSelect = 405,
-};
 
 // Positions in the image shortcut menu.
 enum { kMenuAppend = 1, kMenuDelete = 2 };
@@ -129,14 +114,14 @@ protected:
     // Opens the file through the Open dialog.
     void OpenFile(const std::wstring& strPath)
     {
-        _editor.PostCommand(kOpen);
+        _editor.PostCommand(IDC_OPEN);
         ASSERT_TRUE(_editor.AnswerFileDialog(L"Select an icon", strPath));
     }
 
     // Saves under a new name through the Save As dialog.
     void SaveAs(const std::wstring& strPath)
     {
-        _editor.PostCommand(kSaveAs);
+        _editor.PostCommand(IDC_SAVE_AS);
         ASSERT_TRUE(_editor.AnswerFileDialog(L"Save an icon", strPath));
         ASSERT_TRUE(WaitFor([&] { return ::GetFileAttributesW(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }));
     }
@@ -144,7 +129,7 @@ protected:
     // Save on a file that exists: the overwrite question, answered with Yes.
     void SaveOverExistingFile()
     {
-        _editor.PostCommand(kSave);
+        _editor.PostCommand(IDC_SAVE);
         HWND hQuestion = _editor.WaitForWindow(L"#32770", L"File already exists");
         ASSERT_NE(hQuestion, (HWND)NULL) << "no overwrite question";
         EXPECT_NE(ChildTexts(hQuestion, L"Static").find(L"Do you want to override the existing file?"),
@@ -182,31 +167,31 @@ TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
     ASSERT_NE(hNotice, (HWND)NULL) << "no message about the image left out";
     _editor.PressButton(hNotice, IDOK);
     ASSERT_TRUE(WaitFor([&] { return _editor.Title().find(L"start.ico") != std::wstring::npos; })) << Narrow(_editor.Title());
-    ASSERT_NE(_editor.Control(901), (HWND)NULL);
-    ASSERT_NE(_editor.Control(902), (HWND)NULL);
-    EXPECT_EQ(_editor.Control(903), (HWND)NULL);
-    EXPECT_EQ(TextOf(_editor.Control(901)), L"16 x 16 @ 16");
+    ASSERT_NE(_editor.ImageButton(0), (HWND)NULL);
+    ASSERT_NE(_editor.ImageButton(1), (HWND)NULL);
+    EXPECT_EQ(_editor.ImageButton(2), (HWND)NULL);
+    EXPECT_EQ(TextOf(_editor.ImageButton(0)), L"16 x 16 @ 16");
 
     // --- The 16-colour image ---
     // A pen stroke in blue, a fill of the ring's inside in lime; both undone, the stroke redone.
-    UseTool(kPen);
+    UseTool(IDC_TOOL_PEN);
     _editor.ClickColorCell(kBlue);
     _editor.Stroke({{1, 1}, {2, 1}, {3, 1}, {3, 2}});
-    EXPECT_TRUE(_editor.ToolButtonEnabled(kUndo));
-    UseTool(kFill);
+    EXPECT_TRUE(_editor.ToolButtonEnabled(IDC_UNDO));
+    UseTool(IDC_TOOL_FILL);
     _editor.ClickColorCell(kLime);
     _editor.Stroke({{7, 7}});
-    ASSERT_TRUE(_editor.ToolBarCommand(kUndo));
-    ASSERT_TRUE(_editor.ToolBarCommand(kUndo));
-    EXPECT_FALSE(_editor.ToolButtonEnabled(kUndo));
-    EXPECT_TRUE(_editor.ToolButtonEnabled(kRedo));
-    ASSERT_TRUE(_editor.ToolBarCommand(kRedo));
-    EXPECT_TRUE(_editor.ToolButtonEnabled(kRedo));
+    ASSERT_TRUE(_editor.ToolBarCommand(IDC_UNDO));
+    ASSERT_TRUE(_editor.Command(IDC_UNDO));  // from the Edit menu
+    EXPECT_FALSE(_editor.ToolButtonEnabled(IDC_UNDO));
+    EXPECT_TRUE(_editor.ToolButtonEnabled(IDC_REDO));
+    ASSERT_TRUE(_editor.ToolBarCommand(IDC_REDO));
+    EXPECT_TRUE(_editor.ToolButtonEnabled(IDC_REDO));
     for (POINT p : {POINT{1, 1}, POINT{2, 1}, POINT{3, 1}, POINT{3, 2}})
         ring.Set(p.x, p.y, kBlue);
 
     // The eraser leaves a transparent pixel whose colour draws nothing: black (index 0).
-    UseTool(kEraser);
+    UseTool(IDC_TOOL_ERASER);
     _editor.Stroke({{14, 14}});
     EXPECT_EQ(_editor.StatusText(3), L"Mask: 1");
     _editor.Stroke({{9, 11}});
@@ -214,9 +199,9 @@ TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
     ring.Set(9, 11, kBlack, 1);
 
     // The fill again, after which nothing is left to redo.
-    UseTool(kFill);
+    UseTool(IDC_TOOL_FILL);
     _editor.Stroke({{7, 7}});
-    EXPECT_FALSE(_editor.ToolButtonEnabled(kRedo));
+    EXPECT_FALSE(_editor.ToolButtonEnabled(IDC_REDO));
     for (int y = 5; y <= 10; y++)
         for (int x = 5; x <= 10; x++)
             ring.Set(x, y, kLime);
@@ -224,26 +209,26 @@ TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
     // A black picture pasted into a selection drawn from bottom right to top left: every cell it
     // covers is black and opaque, the erased one too.
     ASSERT_TRUE(PutBlackPictureOnClipboard());
-    UseTool(kSelect);
+    UseTool(IDC_TOOL_SELECT);
     _editor.Stroke({{10, 12}, {9, 11}, {8, 10}});
-    ASSERT_TRUE(_editor.ToolBarCommand(kPaste));
+    ASSERT_TRUE(_editor.ToolBarCommand(IDC_PASTE));
     for (int y = 10; y <= 12; y++)
         for (int x = 8; x <= 10; x++)
             ring.Set(x, y, kBlack, 0);
 
     // --- The 32-bit image: colours come from the palette cells, opaque ---
     _editor.ClickImageButton(1);
-    UseTool(kPen);
+    UseTool(IDC_TOOL_PEN);
     _editor.ClickColorCell(9);
     _editor.Stroke({{0, 0}, {1, 0}, {2, 0}});
     EXPECT_EQ(_editor.StatusText(2), L"R/G/B: 255/  0/  0");
     for (int x = 0; x <= 2; x++)
         split.Set(x, 0, kOpaqueRed);
-    UseTool(kEraser);
+    UseTool(IDC_TOOL_ERASER);
     _editor.Stroke({{5, 5}});
     EXPECT_EQ(_editor.StatusText(3), L"Mask: 1");
     split.Set(5, 5, 0x00000000, 1);
-    UseTool(kFill);
+    UseTool(IDC_TOOL_FILL);
     _editor.ClickColorCell(14);
     _editor.Stroke({{15, 15}});
     for (int y = 0; y < 20; y++)
@@ -260,11 +245,11 @@ TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
     ASSERT_TRUE(_editor.TypeText(hAdd, 108, L"20"));
     ASSERT_TRUE(_editor.TypeText(hAdd, 110, L"30"));
     _editor.PressButton(hAdd, IDOK);
-    ASSERT_TRUE(WaitFor([&] { return _editor.Control(903) != NULL; })) << "no button for the new image";
-    EXPECT_EQ(TextOf(_editor.Control(903)), L"20 x 30 @ 16");
+    ASSERT_TRUE(WaitFor([&] { return _editor.ImageButton(2) != NULL; })) << "no button for the new image";
+    EXPECT_EQ(TextOf(_editor.ImageButton(2)), L"20 x 30 @ 16");
     _editor.RightClickImageButton(2);
     ASSERT_TRUE(_editor.ChooseShortcutMenuItem(kMenuDelete));
-    ASSERT_TRUE(WaitFor([&] { return _editor.Control(903) == NULL; })) << "the new image was not deleted";
+    ASSERT_TRUE(WaitFor([&] { return _editor.ImageButton(2) == NULL; })) << "the new image was not deleted";
 
     // --- Saved under a new name, then saved again over it ---
     std::wstring strTitle = _editor.Title();
@@ -288,12 +273,18 @@ TEST_F(EditorEndToEnd, FailedSaveShowsAnErrorAndKeepsTheOldFile)
     std::wstring strPath = _dir.File(L"held.ico");
     SaveAs(strPath);
     std::string strOld = QuorTest::ReadFileBytes(strPath);
-    ASSERT_FALSE(strOld.empty());
+    std::vector<ImageModel> images;
+    std::string strError;
+    ASSERT_TRUE(ReadWithLibrary(strPath, &images, &strError)) << strError;
+    ASSERT_EQ(images.size(), 1u);
     std::wstring strTitle = _editor.Title();
 
-    // A change that the failed save would write: a pixel of the sample image erased.
-    UseTool(kEraser);
-    _editor.Stroke({{0, 0}});
+    // A change that the failed save would write: a pen stroke over the sample image.
+    UseTool(IDC_TOOL_PEN);
+    _editor.ClickColorCell(kBlue);
+    _editor.Stroke({{0, 8}, {1, 8}, {2, 8}});
+    for (int x = 0; x <= 2; x++)
+        images[0].Set(x, 8, kBlue);
 
     HANDLE hHeld = ::CreateFileW(strPath.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
@@ -323,6 +314,7 @@ TEST_F(EditorEndToEnd, FailedSaveShowsAnErrorAndKeepsTheOldFile)
     // The icon kept its path: Save writes the same file now.
     SaveOverExistingFile();
     EXPECT_TRUE(WaitFor([&] { return QuorTest::ReadFileBytes(strPath) != strOld; })) << "the second save wrote nothing";
+    EXPECT_TRUE(ReaderSees(strPath, images));
 
     QuitCleanly();
 }
@@ -341,9 +333,9 @@ TEST_F(EditorEndToEnd, ListsTheImagesOfAnOpenedIconAndZooms)
 
     OpenFile(strPath);
     ASSERT_TRUE(WaitFor([&] { return _editor.Title().find(L"three.ico") != std::wstring::npos; }));
-    EXPECT_EQ(TextOf(_editor.Control(901)), L"32 x 32 @ 16");
-    EXPECT_EQ(TextOf(_editor.Control(902)), L"24 x 24 @ 256");
-    EXPECT_EQ(TextOf(_editor.Control(903)), L"48 x 48 @ 0");
+    EXPECT_EQ(TextOf(_editor.ImageButton(0)), L"32 x 32 @ 16");
+    EXPECT_EQ(TextOf(_editor.ImageButton(1)), L"24 x 24 @ 256");
+    EXPECT_EQ(TextOf(_editor.ImageButton(2)), L"48 x 48 @ 0");
     // The 24 x 24 image in the grid: a press (with the Pipette, which changes nothing) on cell
     // (30, 30) lies outside it, one on (23, 23) inside.
     _editor.ClickImageButton(1);
@@ -352,15 +344,15 @@ TEST_F(EditorEndToEnd, ListsTheImagesOfAnOpenedIconAndZooms)
     _editor.Stroke({{30, 30}});
     EXPECT_EQ(_editor.StatusText(0), L"X:  23");
 
-    ASSERT_TRUE(_editor.ToolBarCommand(kZoomIn));
+    ASSERT_TRUE(_editor.ToolBarCommand(IDC_ZOOM_IN));
     _editor.HoldForPhotograph();
-    ASSERT_TRUE(_editor.ToolBarCommand(kZoomIn));
-    EXPECT_FALSE(_editor.ToolButtonEnabled(kZoomIn));
-    EXPECT_TRUE(_editor.ToolButtonEnabled(kZoomOut));
+    ASSERT_TRUE(_editor.ToolBarCommand(IDC_ZOOM_IN));
+    EXPECT_FALSE(_editor.ToolButtonEnabled(IDC_ZOOM_IN));
+    EXPECT_TRUE(_editor.ToolButtonEnabled(IDC_ZOOM_OUT));
     for (int i = 0; i < 4; i++)
-        ASSERT_TRUE(_editor.ToolBarCommand(kZoomOut));
-    EXPECT_FALSE(_editor.ToolButtonEnabled(kZoomOut));
-    EXPECT_TRUE(_editor.ToolButtonEnabled(kZoomIn));
+        ASSERT_TRUE(_editor.ToolBarCommand(IDC_ZOOM_OUT));
+    EXPECT_FALSE(_editor.ToolButtonEnabled(IDC_ZOOM_OUT));
+    EXPECT_TRUE(_editor.ToolButtonEnabled(IDC_ZOOM_IN));
 
     QuitCleanly();
 }

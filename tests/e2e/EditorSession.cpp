@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "Zembrax_Icon_Editor/IconEditMainFrame.h"
 #include "tests/common/TestSupport.h"
 
 namespace EndToEnd {
@@ -13,11 +14,6 @@ namespace {
 
 const wchar_t kEditorExe[] = L"Zembrax_Icon_Editor.exe";
 const wchar_t kFrameClass[] = L"ZembraxIconEditorWindow";
-const int kPixelEditId = 300;
-const int kStatusBarId = 100;
-const int kToolBarId = 200;
-const int kColorPickerId = 1024;
-const int kFirstImageButtonId = 901;
 // The pixel editor's grid: margin of 2 and cells of the zoom (4 at start) plus a grid line.
 const int kGridMargin = 2;
 const int kCellPitch = 4 + 1;
@@ -302,7 +298,7 @@ long CEditorSession::WaitForExit(DWORD dwTimeoutMs)
 
 long CEditorSession::Quit()
 {
-    PostCommand(9);
+    PostCommand(IDC_QUIT);
     return WaitForExit();
 }
 
@@ -364,6 +360,11 @@ HWND CEditorSession::Control(int nId) const
     return search.hFound;
 }
 
+HWND CEditorSession::ImageButton(int nImage) const
+{
+    return Control((int)IDC_IMAGEBUTTON_FIRST + nImage);
+}
+
 bool CEditorSession::Command(UINT uId)
 {
     return Send(_hFrame, WM_COMMAND, uId, 0);
@@ -371,7 +372,7 @@ bool CEditorSession::Command(UINT uId)
 
 bool CEditorSession::ToolBarCommand(UINT uId)
 {
-    HWND hToolBar = Control(kToolBarId);
+    HWND hToolBar = Control(IDC_TOOLBAR);
     return hToolBar && Send(_hFrame, WM_COMMAND, MAKEWPARAM(uId, BN_CLICKED), (LPARAM)hToolBar);
 }
 
@@ -385,7 +386,7 @@ void CEditorSession::MouseToPixelEditor(UINT uMsg, WPARAM wKeys, int nColumn, in
     // The middle of the cell.
     int x = kGridMargin + nColumn * kCellPitch + kCellPitch / 2;
     int y = kGridMargin + nRow * kCellPitch + kCellPitch / 2;
-    Send(Control(kPixelEditId), uMsg, wKeys, MAKELPARAM(x, y));
+    Send(Control(IDC_PIXELEDIT), uMsg, wKeys, MAKELPARAM(x, y));
 }
 
 void CEditorSession::PressCell(int nColumn, int nRow)
@@ -415,7 +416,7 @@ void CEditorSession::Stroke(const std::vector<POINT>& cells)
 
 void CEditorSession::ClickColorCell(int nIndex, int nColumns, int nRows)
 {
-    HWND hPicker = Control(kColorPickerId);
+    HWND hPicker = Control(IDC_COLORPICKER);
     RECT rc = {};
     if (!hPicker || !::GetClientRect(hPicker, &rc))
         return;
@@ -431,7 +432,7 @@ void CEditorSession::ClickColorCell(int nIndex, int nColumns, int nRows)
 
 void CEditorSession::ClickImageButton(int nImage)
 {
-    HWND hButton = Control(kFirstImageButtonId + nImage);
+    HWND hButton = ImageButton(nImage);
     RECT rc = {};
     if (!hButton || !::GetClientRect(hButton, &rc))
         return;
@@ -442,7 +443,7 @@ void CEditorSession::ClickImageButton(int nImage)
 
 void CEditorSession::RightClickImageButton(int nImage)
 {
-    HWND hButton = Control(kFirstImageButtonId + nImage);
+    HWND hButton = ImageButton(nImage);
     RECT rc = {};
     if (!hButton || !::GetClientRect(hButton, &rc))
         return;
@@ -554,20 +555,20 @@ void CEditorSession::HoldForPhotograph()
 bool CEditorSession::ToolButtonChecked(UINT uId)
 {
     LRESULT lResult = 0;
-    return Send(Control(kToolBarId), TB_ISBUTTONCHECKED, uId, 0, &lResult) && lResult != 0;
+    return Send(Control(IDC_TOOLBAR), TB_ISBUTTONCHECKED, uId, 0, &lResult) && lResult != 0;
 }
 
 bool CEditorSession::ToolButtonEnabled(UINT uId)
 {
     LRESULT lResult = 0;
-    return Send(Control(kToolBarId), TB_ISBUTTONENABLED, uId, 0, &lResult) && lResult != 0;
+    return Send(Control(IDC_TOOLBAR), TB_ISBUTTONENABLED, uId, 0, &lResult) && lResult != 0;
 }
 
 std::wstring CEditorSession::StatusText(int nPart)
 {
     // The bar writes the text into memory of its own process.
     const SIZE_T nBytes = 1024 * sizeof(wchar_t);
-    HWND hBar = Control(kStatusBarId);
+    HWND hBar = Control(IDC_STATUSBAR);
     void* pRemote = hBar ? ::VirtualAllocEx(_hProcess, NULL, nBytes, MEM_COMMIT, PAGE_READWRITE) : NULL;
     if (!pRemote)
         return std::wstring();

@@ -38,6 +38,8 @@ public:
     std::wstring Title() const { return TextOf(_hFrame); }
     // A child window of the frame (or deeper) with the control id, or NULL.
     HWND Control(int nId) const;
+    // The button of the image (0 for the first image).
+    HWND ImageButton(int nImage) const;
 
     // WM_COMMAND to the frame, as a menu item (lParam 0) or a tool-bar button (the bar's window)
     // sends it; returns when it is handled. PostCommand returns at once (for commands that open

@@ -163,50 +163,76 @@ std::string IconFileBytes(const std::vector<ImageModel>& images, bool bRealWorld
     return s;
 }
 
-::testing::AssertionResult ReaderSees(const std::wstring& strPath, const std::vector<ImageModel>& images)
+bool ReadWithLibrary(const std::wstring& strPath, std::vector<ImageModel>* pImages, std::string* pError)
 {
+    pImages->clear();
     Quor::CIcon* pIcon = NULL;
     std::wstring strThrown = QuorTest::ThrownText([&] { pIcon = CIcon_ConstructFromFile(strPath.c_str()); });
-    if (!pIcon)
-        return ::testing::AssertionFailure() << "the library does not read the file: "
-                                             << std::string(strThrown.begin(), strThrown.end());
-    ::testing::AssertionResult result = ::testing::AssertionSuccess();
-    int nCount = CIcon_GetImageCount(pIcon);
-    if (nCount != (int)images.size())
-        result = ::testing::AssertionFailure() << "the file holds " << nCount << " images, expected " << images.size();
-    for (int i = 0; result && i < nCount; i++) {
-        const ImageModel& image = images[i];
+    if (!pIcon) {
+        *pError = "the library does not read the file: " + std::string(strThrown.begin(), strThrown.end());
+        return false;
+    }
+    bool bRead = true;
+    for (int i = 0; i < CIcon_GetImageCount(pIcon); i++) {
         const ICONIMAGE* pImage = CIcon_GetImage(pIcon, i);
-        if (!pImage || pImage->iiHeader.biWidth != image.nWidth || pImage->iiHeader.biHeight != image.nHeight ||
-            pImage->iiHeader.biBitCount != image.nBitCount) {
-            result = ::testing::AssertionFailure() << "image " << i << " has another size or depth";
+        WORD wBitCount = pImage ? pImage->iiHeader.biBitCount : 0;
+        if (!pImage || (wBitCount != 4 && wBitCount != 32) || (wBitCount == 4 && !pImage->iiColors)) {
+            *pError = "image " + std::to_string(i) + " is missing or of a depth the tests do not model";
+            bRead = false;
             break;
         }
-        if (image.nBitCount == 4 && (!pImage->iiColors || !std::equal(image.palette.begin(), image.palette.end(),
-                                                                      pImage->iiColors, [](DWORD a, DWORD b) {
-                                                                          return (a & 0xFFFFFF) == (b & 0xFFFFFF);
-                                                                      }))) {
-            result = ::testing::AssertionFailure() << "image " << i << " has another palette";
-            break;
-        }
-        size_t nColorStride = ColorStride(image.nWidth, image.nBitCount);
+        ImageModel image(pImage->iiHeader.biWidth, pImage->iiHeader.biHeight, wBitCount, 0);
+        if (wBitCount == 4)
+            image.palette.assign(pImage->iiColors, pImage->iiColors + 16);
+        size_t nColorStride = ColorStride(image.nWidth, wBitCount);
         size_t nMaskStride = MaskStride(image.nWidth);
+        for (int y = 0; y < image.nHeight; y++) {
+            const BYTE* pRow = pImage->iiXOR + y * nColorStride;
+            for (int x = 0; x < image.nWidth; x++) {
+                if (wBitCount == 4)
+                    image.Pixel(x, y) = x % 2 ? (pRow[x / 2] & 0x0F) : (pRow[x / 2] >> 4);
+                else
+                    std::memcpy(&image.Pixel(x, y), pRow + 4 * x, 4);
+                image.Mask(x, y) = (BYTE)((pImage->iiAND[y * nMaskStride + x / 8] >> (7 - x % 8)) & 1);
+            }
+        }
+        pImages->push_back(image);
+    }
+    CIcon_Destruct(pIcon);
+    return bRead;
+}
+
+::testing::AssertionResult ReaderSees(const std::wstring& strPath, const std::vector<ImageModel>& images)
+{
+    std::vector<ImageModel> read;
+    std::string strError;
+    if (!ReadWithLibrary(strPath, &read, &strError))
+        return ::testing::AssertionFailure() << strError;
+    if (read.size() != images.size())
+        return ::testing::AssertionFailure() << "the file holds " << read.size() << " images, expected "
+                                             << images.size();
+    for (size_t i = 0; i < images.size(); i++) {
+        const ImageModel& image = images[i];
+        const ImageModel& seen = read[i];
+        if (seen.nWidth != image.nWidth || seen.nHeight != image.nHeight || seen.nBitCount != image.nBitCount)
+            return ::testing::AssertionFailure() << "image " << i << " is " << seen.nWidth << " x " << seen.nHeight
+                                                 << " at " << seen.nBitCount << " bits per pixel";
+        for (size_t k = 0; k < image.palette.size(); k++)
+            if ((seen.palette[k] & 0xFFFFFF) != (image.palette[k] & 0xFFFFFF))
+                return ::testing::AssertionFailure() << "image " << i << " has another palette entry " << k;
         std::string strWhat = "image " + std::to_string(i) + " as the library reads it";
-        result = CompareCells(
+        ::testing::AssertionResult result = CompareCells(
             image, strWhat.c_str(),
             [&](int x, int y, DWORD* pExpected, DWORD* pSeen) {
-                const BYTE* pRow = pImage->iiXOR + y * nColorStride;
-                if (image.nBitCount == 4)
-                    *pSeen = x % 2 ? (pRow[x / 2] & 0x0F) : (pRow[x / 2] >> 4);
-                else
-                    std::memcpy(pSeen, pRow + 4 * x, 4);
+                *pSeen = seen.Pixel(x, y);
                 *pExpected = image.Pixel(x, y);
                 return *pSeen == *pExpected;
             },
-            [&](int x, int y) { return (BYTE)((pImage->iiAND[y * nMaskStride + x / 8] >> (7 - x % 8)) & 1); });
+            [&](int x, int y) { return seen.Mask(x, y); });
+        if (!result)
+            return result;
     }
-    CIcon_Destruct(pIcon);
-    return result;
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult SystemLoaderSees(const std::wstring& strPath, const ImageModel& image)

@@ -46,6 +46,9 @@ std::vector<DWORD> StandardPalette16();
 std::string IconFileBytes(const std::vector<ImageModel>& images, bool bRealWorldEntries,
                           const std::vector<std::string>& extraEntries = {});
 
+// The images of the file as the library's reader gives them (4 or 32 bits per pixel); false with
+// the reason when it cannot.
+bool ReadWithLibrary(const std::wstring& strPath, std::vector<ImageModel>* pImages, std::string* pError);
 // The saved file read with the library's reader holds exactly these images.
 ::testing::AssertionResult ReaderSees(const std::wstring& strPath, const std::vector<ImageModel>& images);
 // LoadImageW, asked for the image's size, gives the image's colours and mask.
