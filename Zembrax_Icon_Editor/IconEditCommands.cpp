@@ -17,6 +17,14 @@ const WPARAM kAccelerator = 0x10000;
 // The largest icon file the library reads and writes.
 const DWORD kIconFileByteLimit = 65535;
 
+// Windows file names ignore case: "x.ICO" names an icon file too.
+bool HasIconExtension(const String& path)
+{
+    const wchar_t* wszPath = path.Value();
+    const int nLength = path.Length();
+    return wszPath && nLength >= 4 && ::CompareStringOrdinal(wszPath + nLength - 4, 4, L".ico", 4, TRUE) == CSTR_EQUAL;
+}
+
 } // namespace
 
 void CIconEditMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -101,7 +109,7 @@ void CIconEditMainFrame::OnOpen()
                                                            String(L"All|*.*|Icon|*.ico|"), 2, 0);
     Quor_Wrapper::CConsole::WriteMessageFws(L"%ls\n", strPath.Value() ? strPath.Value() : L"", NULL, NULL, NULL,
                                             NULL);
-    if (!strPath.EndsWith(L".ico"))
+    if (!HasIconExtension(strPath))
         return;
     Quor::CIcon* pIconImp = NULL;
     try {
@@ -113,8 +121,24 @@ void CIconEditMainFrame::OnOpen()
         return;
     }
     CEditedIcon* pIcon = QUOR_NEW_CLIENT(CEditedIcon, pIconImp, 0);
-    ReplaceIcon(pIcon);
+    const int nLeftOut = pIcon->GetLeftOutImageCount();
+    const bool bReplaced = ReplaceIcon(pIcon);
     SelectTool(IDC_TOOL_PIPETTE);
+    if (bReplaced && nLeftOut > 0) {
+        // Saving writes only the images that were read: the user has to know before that.
+        String strCount = String::Printf(16, L"%d", nLeftOut, 0, 0, 0, 0);
+        String strText = String::Format(
+            EDITOR_TEXT(L"MAINFRAME|Open|LeftOut",
+                        L"{1} image(s) of the icon file '{0}' could not be read (PNG-compressed images, for "
+                        L"instance) and were left out. A saved copy of the icon will not contain them.",
+                        L"Message box text")
+                .Value(),
+            strPath.Value(), strCount.Value(), NULL, NULL);
+        Quor_Wrapper::CWnd::MessageBox(GetFrameHWnd(), strText,
+                                       EDITOR_TEXT(L"MAINFRAME|Open|Caption", L"Images left out",
+                                                   L"Message box caption"),
+                                       MB_ICONWARNING);
+    }
 }
 
 void CIconEditMainFrame::OnSave(WPARAM wParam)

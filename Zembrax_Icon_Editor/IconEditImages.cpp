@@ -12,10 +12,10 @@
 
 using Quor_Wrapper::String;
 
-void CIconEditMainFrame::ReplaceIcon(CEditedIcon* pNewIcon)
+bool CIconEditMainFrame::ReplaceIcon(CEditedIcon* pNewIcon)
 {
     if (!pNewIcon)
-        return;
+        return false;
     HWND hWnd = GetFrameHWnd();
     int nCount = pNewIcon->GetImageCount();
     String strPath = pNewIcon->GetCoFilePath();
@@ -25,7 +25,7 @@ void CIconEditMainFrame::ReplaceIcon(CEditedIcon* pNewIcon)
                                         NULL);
         Quor_Wrapper::CWnd::MessageBox(hWnd, strText, String(), MB_ICONERROR);
         DeleteClient(pNewIcon);
-        return;
+        return false;
     }
     SetFileNameToWindowTitle(strPath);
     int nOldColors = _pEditedIcon ? _pEditedIcon->GetImageColorCount(_pEditedIcon->GetActiveImageIndex()) : -1;
@@ -34,6 +34,7 @@ void CIconEditMainFrame::ReplaceIcon(CEditedIcon* pNewIcon)
     _pEditedIcon = pNewIcon;
     RefreshEditor(hWnd, true, nOldColors != nNewColors, true);
     DeleteClient(pOldIcon);
+    return true;
 }
 
 void CIconEditMainFrame::RefreshEditor(HWND hWnd, bool bRebuildImageList, bool bResetPalette, bool bClearUndoRedo)

@@ -104,7 +104,8 @@ public:
     void DestroyControls();
 
     // Edited icon, image list and palette.
-    void ReplaceIcon(CEditedIcon* pNewIcon);
+    // True when the new icon became the edited one; an icon without images is refused and deleted.
+    bool ReplaceIcon(CEditedIcon* pNewIcon);
     void RefreshEditor(HWND hWnd, bool bRebuildImageList, bool bResetPalette, bool bClearUndoRedo);
     void RebuildImageList(HWND hWnd);
     void ClearImageList();

@@ -434,10 +434,11 @@ bool CPixelEditing::ReplaceRegion(HBITMAP hSource, RECT rcRegion, BYTE bFlipRows
                 nIndex = mapping[nIndex];
             if (nIndex >= n)
                 continue;
+            // Every pasted cell becomes opaque, also one that keeps its index.
             const DWORD dwCurrent = ReadColor(x, y);
-            if ((DWORD)nIndex == dwCurrent)
-                continue;
             const BYTE bCurrentMask = ReadMask(x, y);
+            if ((DWORD)nIndex == dwCurrent && bCurrentMask == 0)
+                continue;
             if (!pAction) {
                 pAction = new CPixelEditUndoRedoAction(x, y, dwCurrent, (DWORD)nIndex, bCurrentMask, 0);
                 QUOR_REGISTER_NEW(pAction);

@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "QUOR/GDI/Icon.h"
 #include "Quor_Wrapper/QuorIconAPI.h"
 #include "Quor_Wrapper/QuorWindowAPI.h"
 #include "Zembrax_Icon_Editor/EditedIcon.h"
@@ -200,14 +201,27 @@ TEST_F(EditorFrame, OpenReplacesTheIconAndRefusesBadFiles)
     EXPECT_EQ(_pFrame->GetEditedIcon(), pBefore);
     EXPECT_EQ(ImageCount(), 2);
 
-    // A chosen name not ending in ".ico" exactly is not opened.
-    std::wstring strUpper = strPath.substr(0, strPath.size() - 4) + L".ICO";
+    // The extension is compared as Windows compares file names, ignoring case; another
+    // extension is not opened.
+    for (const wchar_t* wszExtension : {L".ICO", L".Ico"}) {
+        std::wstring strOther = strPath.substr(0, strPath.size() - 4) + wszExtension;
+        Command(IDC_NEW);
+        CFileDialogAnswer answer(L"Select an icon", strOther);
+        Command(IDC_OPEN);
+        EXPECT_TRUE(answer.Answered());
+        EXPECT_EQ(ImageCount(), 2) << wszExtension;
+        EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strOther);
+    }
+    pBefore = _pFrame->GetEditedIcon();
+    std::wstring strNotIcon = strPath.substr(0, strPath.size() - 4) + L".icon";
+    ASSERT_TRUE(::CopyFileW(strPath.c_str(), strNotIcon.c_str(), FALSE));
     {
-        CFileDialogAnswer answer(L"Select an icon", strUpper);
+        CFileDialogAnswer answer(L"Select an icon", strNotIcon);
         Command(IDC_OPEN);
         EXPECT_TRUE(answer.Answered());
     }
     EXPECT_EQ(_pFrame->GetEditedIcon(), pBefore);
+    ::DeleteFileW(strNotIcon.c_str());
 
     // New gives the sample icon back.
     Command(IDC_NEW);
@@ -216,6 +230,76 @@ TEST_F(EditorFrame, OpenReplacesTheIconAndRefusesBadFiles)
     EXPECT_NE(WindowText(_hWnd).find(L" - sample.ico"), std::wstring::npos);
     ::DeleteFileW(strPath.c_str());
     ::DeleteFileW(strBad.c_str());
+}
+
+// An icon file as other editors write it: entries without planes and bit count, and a second
+// image PNG-compressed.
+std::vector<BYTE> IconWithPngImage()
+{
+    Quor::CIcon* pIcon = CIcon_ConstructInitialIcon(16, 16, 16, NULL);
+    BYTE* pbBitmap = NULL;
+    DWORD cbBitmap = 0;
+    if (pIcon)
+        pbBitmap = pIcon->CreateFileBytes(&cbBitmap);
+    std::vector<BYTE> sample;
+    if (pbBitmap)
+        sample.assign(pbBitmap, pbBitmap + cbBitmap);
+    Quor::CIcon::FreeBlock(pbBitmap, __FILE__, __LINE__);
+    CIcon_Destruct(pIcon);
+    if (sample.size() != 318)
+        return {};
+    const BYTE png[16] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'};
+    std::vector<BYTE> b(6 + 2 * 16);
+    b[2] = 1;
+    b[4] = 2;
+    std::copy(sample.begin() + 6, sample.begin() + 22, b.begin() + 6); // entry of the bitmap image
+    b[6 + 4] = b[6 + 6] = 0;                                            // planes and bit count 0
+    b[6 + 12] = 38;                                                     // its offset
+    b[22 + 8] = 16;                                                     // the PNG's entry: 16 bytes at 334
+    b[22 + 12] = 334 & 0xFF;
+    b[22 + 13] = 334 >> 8;
+    b.insert(b.end(), sample.begin() + 22, sample.end());
+    b.insert(b.end(), png, png + 16);
+    return b;
+}
+
+TEST_F(EditorFrame, OpenTellsOfImagesLeftOut)
+{
+    std::vector<BYTE> bytes = IconWithPngImage();
+    ASSERT_EQ(bytes.size(), 350u);
+    std::wstring strPath = TempIconPath(L"editor_png");
+    ASSERT_TRUE(QuorTest::WriteFileBytes(strPath, bytes.data(), bytes.size()));
+    {
+        CFileDialogAnswer answer(L"Select an icon", strPath);
+        CDialogAnswer leftOut(L"Images left out", IDOK);
+        Command(IDC_OPEN);
+        EXPECT_TRUE(answer.Answered());
+        EXPECT_TRUE(leftOut.Answered());
+        EXPECT_NE(leftOut.SeenText().find(L"1 image(s) of the icon file '" + strPath + L"'"), std::wstring::npos)
+            << leftOut.SeenText().c_str();
+        EXPECT_NE(leftOut.SeenText().find(L"will not contain them"), std::wstring::npos);
+    }
+    // The bitmap image is open, its depth taken from its header.
+    ASSERT_EQ(ImageCount(), 1);
+    EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strPath);
+    EXPECT_EQ(ButtonText(IDC_IMAGEBUTTON_FIRST), L"16 x 16 @ 16");
+
+    // A file whose images are all read says nothing.
+    std::wstring strPlain = TempIconPath(L"editor_plain");
+    Quor::CIcon* pPlain = CIcon_ConstructInitialIcon(16, 16, 16, strPlain.c_str());
+    ASSERT_TRUE(CIcon_SaveAs(pPlain, strPlain.c_str()));
+    CIcon_Destruct(pPlain);
+    {
+        CFileDialogAnswer answer(L"Select an icon", strPlain);
+        CDialogAnswer leftOut(L"Images left out", IDOK);
+        Command(IDC_OPEN);
+        EXPECT_TRUE(answer.Answered());
+        PumpFor(300);
+        EXPECT_FALSE(leftOut.Answered());
+    }
+    EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strPlain);
+    ::DeleteFileW(strPath.c_str());
+    ::DeleteFileW(strPlain.c_str());
 }
 
 TEST_F(EditorFrame, CopyAndPasteThroughTheClipboard)

@@ -50,8 +50,9 @@ TEST(PixelEditPaste, EightBitSourceLandsInRegionOnly)
         ASSERT_TRUE(source.h != NULL);
 
         image.SetMask(2, 2, 1);                      // changed by the paste: becomes opaque
-        image.SetColor(4, 3, bFlip ? 21 + 2 : 21 + 1); // already the pasted value: keeps its mask
+        image.SetColor(4, 3, bFlip ? 21 + 2 : 21 + 1); // already the pasted value: becomes opaque too
         image.SetMask(4, 3, 1);
+        image.SetMask(12, 12, 1);                    // outside the region: stays transparent
         CPixelEditing editor;
         editor.SetIconImage(image.Get());
         const std::vector<BYTE> before = image.Snapshot();
@@ -70,11 +71,12 @@ TEST(PixelEditPaste, EightBitSourceLandsInRegionOnly)
             }
         }
         EXPECT_EQ(image.Mask(2, 2), 0);
-        EXPECT_EQ(image.Mask(4, 3), 1);
-        // Exact colours are reused: no palette record, one action of 63 pixel records.
+        EXPECT_EQ(image.Mask(4, 3), 0);
+        EXPECT_EQ(image.Mask(12, 12), 1);
+        // Exact colours are reused: no palette record, one action of a pixel record per cell.
         ASSERT_EQ(editor.CountUndoChain(), 1);
         const Quor::CPixelEditUndoRedoAction* pAction = editor.GetUndoChain().PeekLast();
-        EXPECT_EQ(pAction->GetCount(), 63u);
+        EXPECT_EQ(pAction->GetCount(), 64u);
         for (size_t i = 0; i < pAction->GetCount(); ++i)
             EXPECT_EQ(pAction->GetAt(i).lKind, Quor::IMAGMANIPULATION_PIXEL);
         EXPECT_EQ(pAction->GetAt(0).lColumnOrIndex, 2);
@@ -83,6 +85,39 @@ TEST(PixelEditPaste, EightBitSourceLandsInRegionOnly)
         EXPECT_TRUE(editor.Undo());
         EXPECT_EQ(image.Snapshot(), before);
     }
+}
+
+TEST(PixelEditPaste, PastedCellsBecomeOpaqueAlsoWhereTheIndexStays)
+{
+    // A transparent image of index 0 (black), black and white pasted over all of it: the black
+    // cells keep their index and still become opaque, as one undo step.
+    CTestImage image(4, 4, 2);
+    for (LONG y = 0; y < 2; ++y)
+        for (LONG x = 0; x < 4; ++x)
+            image.SetMask(x, y, 1);
+    ASSERT_EQ(image.Palette(0), 0u);
+    const std::vector<BYTE> before = image.Snapshot();
+    std::vector<DWORD> palette = {0x00000000, image.Palette(15)};
+    std::vector<std::vector<BYTE>> rows = {{0, 1, 0, 0}, {0, 0, 0, 1}};
+    Bitmap source(CreateIndexedSection(1, 4, 2, palette, rows));
+    ASSERT_TRUE(source.h != NULL);
+    CPixelEditing editor;
+    editor.SetIconImage(image.Get());
+    EXPECT_TRUE(editor.ReplaceRegion(source.h, Rect(0, 0, 3, 1), 0));
+    for (LONG y = 0; y < 2; ++y)
+        for (LONG x = 0; x < 4; ++x) {
+            EXPECT_EQ(image.Mask(x, y), 0) << x << "," << y;
+            EXPECT_EQ(image.Color(x, y), rows[y][x] ? 15u : 0u) << x << "," << y;
+        }
+    ASSERT_EQ(editor.CountUndoChain(), 1);
+    EXPECT_EQ(editor.GetUndoChain().PeekLast()->GetCount(), 8u);
+    EXPECT_TRUE(editor.Undo());
+    EXPECT_EQ(image.Snapshot(), before);
+
+    // Pasting the same again over the opaque result records nothing.
+    EXPECT_TRUE(editor.Redo());
+    EXPECT_TRUE(editor.ReplaceRegion(source.h, Rect(0, 0, 3, 1), 0));
+    EXPECT_EQ(editor.CountUndoChain(), 1);
 }
 
 TEST(PixelEditPaste, NewColoursTakeLowestFreeIndicesButNeverTheTopOne)
