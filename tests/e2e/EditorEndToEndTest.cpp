@@ -162,9 +162,12 @@ TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
     ASSERT_TRUE(QuorTest::WriteFileBytes(strStart, IconFileBytes({ring, split}, true, {PngEntry()})));
 
     OpenFile(strStart);
-    // The PNG image is left out, and the user is told so.
-    HWND hNotice = _editor.WaitForMessageBoxWith(L"1");
+    // The PNG image is left out, and the user is told how many images of the file were.
+    HWND hNotice = _editor.WaitForMessageBoxWith(strStart);
     ASSERT_NE(hNotice, (HWND)NULL) << "no message about the image left out";
+    std::wstring strNotice = ChildTexts(hNotice, L"Static");
+    strNotice.erase(strNotice.find(strStart), strStart.size());
+    EXPECT_NE(strNotice.find(L"1"), std::wstring::npos) << Narrow(strNotice);
     _editor.PressButton(hNotice, IDOK);
     ASSERT_TRUE(WaitFor([&] { return _editor.Title().find(L"start.ico") != std::wstring::npos; })) << Narrow(_editor.Title());
     ASSERT_NE(_editor.ImageButton(0), (HWND)NULL);
