@@ -35,6 +35,20 @@ int CEditedIcon::GetActiveImageHeight()
     return pImage ? (int)pImage->iiHeader.biHeight : 0;
 }
 
+int CEditedIcon::GetActiveBlackColorIndex()
+{
+    ICONIMAGE* pImage = GetImage(_nActiveImageIndex);
+    const int nColors = pImage ? GetImageColorCount(_nActiveImageIndex) : 0;
+    if (!IsIndexedColorCount(nColors) || !pImage->iiColors)
+        return -1;
+    // Palette words are RGBQUADs; the top byte is not a colour.
+    for (int i = 0; i < nColors; i++) {
+        if ((pImage->iiColors[i] & 0x00FFFFFF) == 0)
+            return i;
+    }
+    return -1;
+}
+
 int CEditedIcon::InsertImage(int nPosition, int nWidth, int nHeight, WORD wColorCount)
 {
     int nIndex = InsertSampleImage(nPosition, (int)wColorCount, nWidth, nHeight);

@@ -24,6 +24,9 @@ public:
     int GetActiveImageHeight();
     int GetActiveColorIndex() const { return _nActiveColorIndex; }
     void SetActiveColorIndex(int nIndex) { _nActiveColorIndex = nIndex; }
+    // The first palette entry of the active image that is black, -1 when none is (or there is no
+    // palette).
+    int GetActiveBlackColorIndex();
     bool GetDrawOpaque() const { return _bDrawOpaque; }
     void SetDrawOpaque(bool bOpaque) { _bDrawOpaque = bOpaque; }
     // Inserts a sample image; answers its index or -1. The same image stays active.

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "Quor_Wrapper/QuorIconAPI.h"
 #include "Quor_Wrapper/QuorMenuAPI.h"
 #include "Quor_Wrapper/QuorWindowAPI.h"
@@ -247,7 +249,12 @@ void CIconEditMainFrame::OnPaste()
     HBITMAP hBitmap = Quor_Wrapper::CBitmap::FromClipBoard(uFormat, pImage->iiHeader.biBitCount, nWidth, nHeight);
     if (!hBitmap)
         return;
+    // A selection drawn leftwards or upwards names the same rectangle as one drawn the other way.
     RECT rc = _pPixelEdit->GetSelectionRectangle();
+    if (rc.left > rc.right)
+        std::swap(rc.left, rc.right);
+    if (rc.top > rc.bottom)
+        std::swap(rc.top, rc.bottom);
     if (rc.left == rc.right || rc.top == rc.bottom) {
         rc.left = 0;
         rc.top = 0;

@@ -114,6 +114,12 @@ public:
     void SelectImageByButton(UINT uButtonId);
 
     // Tools.
+    // The pixel value Pen and Fill paint: the active palette index, or on an image without a
+    // palette the colour of the picker's active cell, opaque.
+    DWORD GetPaintValue(bool bIndexed);
+    // The pixel value the Eraser leaves under the set mask bit, one that draws nothing: 0 without a
+    // palette, else the index of a black entry (the active colour when there is none).
+    DWORD GetErasedValue(bool bIndexed);
     void SelectTool(UINT uToolId);
     void SyncActiveColor(UINT uControlId);
     void UpdateUndoRedoState();

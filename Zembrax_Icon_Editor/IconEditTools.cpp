@@ -20,17 +20,18 @@ void CIconEditMainFrame::OnPixelEditNotify(WPARAM wParam, NMPIXELEDIT* pNotify)
         LONG lColumn = pNotify->lColumn;
         LONG lRow = pNotify->lRow;
         HWND hEditor = pNotify->hdr.hwndFrom;
-        DWORD dwActiveColor = (DWORD)_pEditedIcon->GetActiveColorIndex();
         bool bDrag = uCode == WM_MOUSEMOVE;
         switch (_uCurrentTool) {
         case IDC_TOOL_PEN:
+            if (_pPixelEdit->SetPixel(lColumn, lRow, GetPaintValue(bIndexed), 0, bDrag ? 1 : 0))
+                ::InvalidateRect(hEditor, NULL, TRUE);
+            break;
         case IDC_TOOL_ERASER:
-            if (_pPixelEdit->SetPixel(lColumn, lRow, dwActiveColor, _uCurrentTool == IDC_TOOL_ERASER ? 1 : 0,
-                                      bDrag ? 1 : 0))
+            if (_pPixelEdit->SetPixel(lColumn, lRow, GetErasedValue(bIndexed), 1, bDrag ? 1 : 0))
                 ::InvalidateRect(hEditor, NULL, TRUE);
             break;
         case IDC_TOOL_FILL:
-            if (_pPixelEdit->Fill(lColumn, lRow, dwActiveColor))
+            if (_pPixelEdit->Fill(lColumn, lRow, GetPaintValue(bIndexed)))
                 ::InvalidateRect(hEditor, NULL, TRUE);
             break;
         default:
@@ -70,6 +71,24 @@ void CIconEditMainFrame::OnPixelEditNotify(WPARAM wParam, NMPIXELEDIT* pNotify)
         }
     }
     UpdateUndoRedoState();
+}
+
+DWORD CIconEditMainFrame::GetPaintValue(bool bIndexed)
+{
+    if (bIndexed)
+        return (DWORD)_pEditedIcon->GetActiveColorIndex();
+    // Pixels without a palette hold 0xAARRGGBB: the picker's colour, opaque.
+    const COLORREF clr = _pColorPicker ? _pColorPicker->GetColor(_pColorPicker->GetActiveColorIndex()) : RGB(0, 0, 0);
+    return 0xFF000000u | ((DWORD)GetRValue(clr) << 16) | ((DWORD)GetGValue(clr) << 8) | GetBValue(clr);
+}
+
+DWORD CIconEditMainFrame::GetErasedValue(bool bIndexed)
+{
+    // Windows draws a pixel under a set mask bit by XOR with its colour: only black draws nothing.
+    if (!bIndexed)
+        return 0;
+    const int nBlack = _pEditedIcon->GetActiveBlackColorIndex();
+    return nBlack >= 0 ? (DWORD)nBlack : (DWORD)_pEditedIcon->GetActiveColorIndex();
 }
 
 void CIconEditMainFrame::SelectTool(UINT uToolId)

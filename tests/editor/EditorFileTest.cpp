@@ -309,10 +309,7 @@ TEST_F(EditorFrame, CopyAndPasteThroughTheClipboard)
     for (LONG x = 0; x < 16; x++)
         PixelNotify(x == 0 ? WM_LBUTTONDOWN : WM_MOUSEMOVE, x, x);
     std::vector<BYTE> copied = ImageBytes(ActiveImageRecord());
-    std::vector<DWORD> colors;
-    for (LONG y = 0; y < 16; y++)
-        for (LONG x = 0; x < 16; x++)
-            colors.push_back(PixelColor(x, y));
+    std::vector<DWORD> colors = PixelColors();
     Command(0x10000 + IDC_COPY);
     ASSERT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
 
@@ -321,11 +318,7 @@ TEST_F(EditorFrame, CopyAndPasteThroughTheClipboard)
     ASSERT_NE(ImageBytes(ActiveImageRecord()), copied);
     std::vector<BYTE> before = ImageBytes(ActiveImageRecord());
     Command(0x10000 + IDC_PASTE);
-    std::vector<DWORD> pasted;
-    for (LONG y = 0; y < 16; y++)
-        for (LONG x = 0; x < 16; x++)
-            pasted.push_back(PixelColor(x, y));
-    EXPECT_EQ(pasted, colors);
+    EXPECT_EQ(PixelColors(), colors);
     EXPECT_EQ(_pFrame->GetPixelEdit()->CountUndoChain(), 1);
     Command(IDC_UNDO);
     // The colour bits come back (the paste leaves the mask alone).
@@ -348,6 +341,33 @@ TEST_F(EditorFrame, CopyAndPasteThroughTheClipboard)
                 outsideAfter.push_back(PixelColor(x, y));
     EXPECT_EQ(outsideAfter, outside);
     EXPECT_EQ(_pFrame->GetPixelEdit()->CountUndoChain(), 1);
+}
+
+TEST_F(EditorFrame, PasteFillsASelectionDrawnInAnyDirection)
+{
+    Command(IDC_TOOL_PEN);
+    PickColor(12);
+    for (LONG x = 0; x < 16; x++)
+        PixelNotify(x == 0 ? WM_LBUTTONDOWN : WM_MOUSEMOVE, x, x);
+    const std::vector<DWORD> copied = PixelColors();
+    Command(IDC_COPY);
+
+    // The rectangle (4, 5) to (6, 6), dragged from each of its corners.
+    const POINT kDrags[][2] = {{{4, 5}, {6, 6}}, {{6, 6}, {4, 5}}, {{6, 5}, {4, 6}}, {{4, 6}, {6, 5}}};
+    for (const auto& drag : kDrags) {
+        Command(IDC_NEW);
+        std::vector<DWORD> expected = PixelColors();
+        for (LONG y = 5; y <= 6; y++)
+            for (LONG x = 4; x <= 6; x++)
+                expected[y * 16 + x] = copied[(y - 5) * 16 + (x - 4)];
+        Command(IDC_TOOL_SELECT);
+        PixelNotify(WM_LBUTTONDOWN, drag[0].x, drag[0].y);
+        PixelNotify(WM_MOUSEMOVE, drag[1].x, drag[1].y);
+        Command(IDC_PASTE);
+        EXPECT_EQ(PixelColors(), expected) << drag[0].x << "," << drag[0].y;
+        EXPECT_EQ(_pFrame->GetPixelEdit()->CountUndoChain(), 1) << drag[0].x << "," << drag[0].y;
+        EXPECT_EQ(PixelMask(5, 6), 0);
+    }
 }
 
 TEST_F(EditorFrame, ZoomStopsAtItsLimits)

@@ -206,17 +206,82 @@ TEST_F(EditorFrame, PenStrokeIsOneUndoStep)
 
 TEST_F(EditorFrame, EraserMakesThePixelTransparent)
 {
+    // A masked pixel draws as its colour XORed onto the screen: the Eraser leaves black there
+    // (index 0 of the default palette, its only black entry), whatever the active colour.
+    CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+    for (int i = 0; i < 16; i++)
+        ASSERT_EQ((pIcon->GetImagePaletteColorRef(0, i) & 0x00FFFFFF) == 0, i == 0) << i;
+    Command(IDC_TOOL_PEN);
+    PickColor(5);
+    PixelNotify(WM_LBUTTONDOWN, 1, 1);
     Command(IDC_TOOL_ERASER);
-    EXPECT_FALSE(_pFrame->GetEditedIcon()->GetDrawOpaque());
+    EXPECT_FALSE(pIcon->GetDrawOpaque());
     PickColor(2);
     PixelNotify(WM_LBUTTONDOWN, 1, 1);
-    EXPECT_EQ(PixelMask(1, 1), 1);
+    PixelNotify(WM_MOUSEMOVE, 2, 1);
+    for (LONG x = 1; x <= 2; x++) {
+        EXPECT_EQ(PixelMask(x, 1), 1) << x;
+        EXPECT_EQ(PixelColor(x, 1), 0u) << x;
+    }
     EXPECT_EQ(StatusText(3), L"Mask: 1");
     Command(IDC_TOOL_PEN);
-    EXPECT_TRUE(_pFrame->GetEditedIcon()->GetDrawOpaque());
+    EXPECT_TRUE(pIcon->GetDrawOpaque());
     PixelNotify(WM_LBUTTONDOWN, 1, 1);
     EXPECT_EQ(PixelMask(1, 1), 0);
     EXPECT_EQ(PixelColor(1, 1), 2u);
+
+    // A palette without black: the active colour is the best there is.
+    ASSERT_TRUE(pIcon->SetImagePaletteColorRef(0, 0, RGB(1, 2, 3)));
+    Command(IDC_TOOL_ERASER);
+    PickColor(7);
+    PixelNotify(WM_LBUTTONDOWN, 4, 4);
+    EXPECT_EQ(PixelMask(4, 4), 1);
+    EXPECT_EQ(PixelColor(4, 4), 7u);
+
+    // Without a palette the erased pixel is 0: no colour, no alpha.
+    ASSERT_EQ(pIcon->InsertImage(1, 16, 16, 0), 1);
+    Command(IDC_IMAGEBUTTON_FIRST + 1);
+    ASSERT_EQ(ActiveImage(), 1);
+    PixelNotify(WM_LBUTTONDOWN, 6, 6);
+    EXPECT_EQ(PixelMask(6, 6), 1);
+    EXPECT_EQ(PixelColor(6, 6), 0u);
+}
+
+TEST_F(EditorFrame, PenAndFillPaintThePickersColourOnTrueColourImages)
+{
+    CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+    ASSERT_EQ(pIcon->InsertImage(1, 16, 16, 0), 1);
+    Command(IDC_IMAGEBUTTON_FIRST + 1);
+    ASSERT_EQ(ActiveImage(), 1);
+    Quor_Wrapper::CColorPicker* pPicker = _pFrame->GetColorPicker();
+    // The pixel holds 0xAARRGGBB of the active cell's COLORREF (0x00BBGGRR), fully opaque.
+    auto Opaque = [](COLORREF clr) {
+        return 0xFF000000u | ((DWORD)GetRValue(clr) << 16) | ((DWORD)GetGValue(clr) << 8) | GetBValue(clr);
+    };
+    PickColor(9);
+    const COLORREF clrPen = pPicker->GetColor(9);
+    ASSERT_NE(GetRValue(clrPen), GetBValue(clrPen));
+    Command(IDC_TOOL_PEN);
+    PixelNotify(WM_LBUTTONDOWN, 3, 3);
+    PixelNotify(WM_MOUSEMOVE, 4, 3);
+    for (LONG x = 3; x <= 4; x++) {
+        EXPECT_EQ(PixelColor(x, 3), Opaque(clrPen)) << x;
+        EXPECT_EQ(PixelMask(x, 3), 0) << x;
+    }
+    wchar_t wszText[64];
+    swprintf(wszText, 64, L"R/G/B: %3u/%3u/%3u", (unsigned)GetRValue(clrPen), (unsigned)GetGValue(clrPen),
+             (unsigned)GetBValue(clrPen));
+    EXPECT_EQ(StatusText(2), wszText);
+
+    PickColor(12);
+    const COLORREF clrFill = pPicker->GetColor(12);
+    ASSERT_NE(clrFill, clrPen);
+    Command(IDC_TOOL_FILL);
+    PixelNotify(WM_LBUTTONDOWN, 3, 3);
+    EXPECT_EQ(PixelColor(3, 3), Opaque(clrFill));
+    EXPECT_EQ(PixelColor(4, 3), Opaque(clrFill));
+    Command(IDC_UNDO);
+    EXPECT_EQ(PixelColor(3, 3), Opaque(clrPen));
 }
 
 TEST_F(EditorFrame, FillPaintsTheConnectedArea)

@@ -134,6 +134,16 @@ DWORD EditorFrame::PixelColor(LONG lColumn, LONG lRow)
     return dwColor;
 }
 
+std::vector<DWORD> EditorFrame::PixelColors()
+{
+    std::vector<DWORD> colors;
+    ICONIMAGE* pImage = ActiveImageRecord();
+    for (LONG y = 0; pImage && y < pImage->iiHeader.biHeight; y++)
+        for (LONG x = 0; x < pImage->iiHeader.biWidth; x++)
+            colors.push_back(PixelColor(x, y));
+    return colors;
+}
+
 BYTE EditorFrame::PixelMask(LONG lColumn, LONG lRow)
 {
     DWORD dwColor = 0;

@@ -83,6 +83,8 @@ protected:
     // The pixel editor's notification of a press (0x201) or a drag (0x200) on a cell.
     void PixelNotify(UINT uCode, LONG lColumn, LONG lRow);
     DWORD PixelColor(LONG lColumn, LONG lRow);
+    // The colours of all pixels of the active image, row by row.
+    std::vector<DWORD> PixelColors();
     BYTE PixelMask(LONG lColumn, LONG lRow);
     // A cell whose colour differs from the colour index.
     POINT CellNotOfColor(DWORD dwColor);
