@@ -160,8 +160,8 @@ void CIconEditMainFrame::ResetColorPicker(HWND hWnd)
     int nColors = _pEditedIcon->GetImageColorCount(nActive);
     if (!IsIndexedColorCount(nColors))
         return;
-    // 256 colours: 14 columns and enough rows for every entry.
-    SIZE cells = nColors == 16 ? SIZE{8, 2} : SIZE{14, 19};
+    // One cell per palette entry: 8 by 2 for 16 colours, 16 by 16 for 256.
+    SIZE cells = nColors == 16 ? SIZE{8, 2} : SIZE{16, 16};
     _pColorPicker->SetCellCount(cells);
     for (int i = 0; i < nColors; i++)
         _pColorPicker->SetColor(i, _pEditedIcon->GetImagePaletteColorRef(nActive, i));

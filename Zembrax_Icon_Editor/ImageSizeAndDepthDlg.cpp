@@ -2,6 +2,7 @@
 #include "Zembrax_Icon_Editor/ImageSizeAndDepthDlg.h"
 
 #include "Quor_Wrapper/QuorMenuAPI.h"
+#include "Quor_Wrapper/QuorWindowAPI.h"
 #include "Zembrax_Icon_Editor/EditedIcon.h"
 #include "Zembrax_Icon_Editor/EditorText.h"
 #include "Zembrax_Icon_Editor/IconEditMainFrame.h"
@@ -253,9 +254,17 @@ void CIconEditMainFrame::ShowImageShortcutMenu(UINT uButtonId)
         break;
     case IDC_IMAGE_DELETE:
         if (nCount > 1) {
+            // The pixel editor lets go of the image before it is freed: it takes the image that
+            // becomes active (the one before, or the next one for the first image).
+            if (_pPixelEdit)
+                _pPixelEdit->SetIconImage(_pEditedIcon->GetImage(nActive > 0 ? nActive - 1 : 1));
             _pEditedIcon->RemoveImage(nActive);
-            nNewIndex = nActive > 0 ? nActive - 1 : 0;
-            bListChanged = true;
+            if (_pEditedIcon->GetImageCount() < nCount) {
+                nNewIndex = nActive > 0 ? nActive - 1 : 0;
+                bListChanged = true;
+            } else if (_pPixelEdit) {
+                _pPixelEdit->SetIconImage(_pEditedIcon->GetImage(nActive));
+            }
         }
         break;
     case IDC_IMAGE_APPEND: {

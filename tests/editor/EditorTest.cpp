@@ -85,6 +85,53 @@ private:
     CDialogAnswer _answer;
 };
 
+// Watches the messages sent on this thread while alive: at each one the pixel editor has to hold
+// one of the edited icon's images (or none), never one that was freed.
+class CHeldImageWatch {
+public:
+    explicit CHeldImageWatch(CIconEditMainFrame* pFrame) : _pFrame(pFrame)
+    {
+        s_pWatch = this;
+        _hHook = ::SetWindowsHookExW(WH_CALLWNDPROC, Proc, NULL, ::GetCurrentThreadId());
+    }
+    ~CHeldImageWatch()
+    {
+        ::UnhookWindowsHookEx(_hHook);
+        s_pWatch = nullptr;
+    }
+    bool Hooked() const { return _hHook != NULL; }
+    int Checks() const { return _nChecks; }
+    int StaleChecks() const { return _nStale; }
+
+private:
+    static LRESULT CALLBACK Proc(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        if (nCode == HC_ACTION && s_pWatch)
+            s_pWatch->Check();
+        return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+    }
+    void Check()
+    {
+        if (!_pFrame->GetPixelEdit() || !_pFrame->GetEditedIcon())
+            return;
+        _nChecks++;
+        ICONIMAGE* pHeld = _pFrame->GetPixelEdit()->GetIconImage();
+        CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+        for (int i = 0; pHeld && i < pIcon->GetImageCount(); i++)
+            if (pIcon->GetImage(i) == pHeld)
+                return;
+        if (pHeld)
+            _nStale++;
+    }
+
+    static CHeldImageWatch* s_pWatch;
+    CIconEditMainFrame* _pFrame;
+    HHOOK _hHook = NULL;
+    int _nChecks = 0;
+    int _nStale = 0;
+};
+CHeldImageWatch* CHeldImageWatch::s_pWatch = nullptr;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -489,6 +536,33 @@ TEST_F(EditorFrame, ImagesAreMovedAndDeletedFromTheMenu)
     EXPECT_EQ(ActiveImage(), 0);
 }
 
+TEST_F(EditorFrame, DeletedImageIsLetGoByThePixelEditorFirst)
+{
+    CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+    ASSERT_EQ(pIcon->InsertImage(1, 24, 24, 16), 1);
+    ASSERT_EQ(pIcon->InsertImage(2, 32, 32, 16), 2);
+    _pFrame->RefreshEditor(_hWnd, true, false, true);
+    // The middle image, then the first: the editor ends on the image that becomes active.
+    const struct {
+        UINT uButton;
+        LONG lActiveWidth;
+    } kDeletes[] = {{IDC_IMAGEBUTTON_FIRST + 1, 16}, {IDC_IMAGEBUTTON_FIRST, 32}};
+    for (const auto& d : kDeletes) {
+        Command(d.uButton);
+        CHeldImageWatch watch(_pFrame);
+        ASSERT_TRUE(watch.Hooked());
+        {
+            CMenuChooser m(IDC_IMAGE_DELETE);
+            _pFrame->ShowImageShortcutMenu(d.uButton);
+        }
+        EXPECT_GT(watch.Checks(), 0);
+        EXPECT_EQ(watch.StaleChecks(), 0) << d.uButton;
+        EXPECT_EQ(ActiveImageRecord()->iiHeader.biWidth, d.lActiveWidth);
+        EXPECT_EQ(_pFrame->GetPixelEdit()->GetIconImage(), ActiveImageRecord());
+    }
+    EXPECT_EQ(ImageCount(), 1);
+}
+
 TEST_F(EditorFrame, SelectingAnotherImageClearsUndo)
 {
     {
@@ -559,10 +633,14 @@ TEST_F(EditorFrame, PaletteFollowsTheColourCountOfTheActiveImage)
     EXPECT_EQ(ButtonText(IDC_IMAGEBUTTON_FIRST + 1), L"16 x 16 @ 256");
     Quor_Wrapper::CColorPicker* pPicker = _pFrame->GetColorPicker();
     SIZE cells = pPicker->GetCellCount();
-    // Every one of the 256 entries has a cell.
-    EXPECT_GE(cells.cx * cells.cy, 256);
+    // One cell for each of the 256 entries, and none more that could be made active.
+    EXPECT_EQ(cells.cx, 16);
+    EXPECT_EQ(cells.cy, 16);
     for (int i = 0; i < 256; i++)
         ASSERT_EQ(pPicker->GetColor(i), pIcon->GetImagePaletteColorRef(1, i)) << i;
+    PickColor(255);
+    EXPECT_EQ(pPicker->SetActiveColorIndex(256), 255);
+    EXPECT_EQ(pPicker->GetActiveColorIndex(), 255);
 
     // The same colour count keeps the grid and the active cell; another resets both.
     PickColor(200);
