@@ -322,8 +322,8 @@ TEST_F(EditorEndToEnd, FailedSaveShowsAnErrorAndKeepsTheOldFile)
     QuitCleanly();
 }
 
-// An icon of three depths is opened; its images are listed and selected, and the grid zooms in
-// and out within its limits. (The README's screenshot is taken here: scripts/screenshot.sh.)
+// An icon of three depths is opened; its images are listed and selected, the 256 colours of one
+// are offered as 16 x 16 cells, and the grid zooms in and out within its limits. (The README's screenshot is taken here: scripts/screenshot.sh.)
 TEST_F(EditorEndToEnd, ListsTheImagesOfAnOpenedIconAndZooms)
 {
     std::wstring strPath = _dir.File(L"three.ico");
@@ -346,6 +346,12 @@ TEST_F(EditorEndToEnd, ListsTheImagesOfAnOpenedIconAndZooms)
     EXPECT_EQ(_editor.StatusText(0), L"X:  23");
     _editor.Stroke({{30, 30}});
     EXPECT_EQ(_editor.StatusText(0), L"X:  23");
+
+    // Its palette shows as 16 x 16 cells: the cell in column 8 of row 12 is entry 200.
+    UseTool(IDC_TOOL_PEN);
+    _editor.ClickColorCell(200, 16, 16);
+    _editor.Stroke({{5, 5}});
+    EXPECT_EQ(_editor.StatusText(2).substr(0, 10), L"Color: 200");
 
     ASSERT_TRUE(_editor.ToolBarCommand(IDC_ZOOM_IN));
     _editor.HoldForPhotograph();
