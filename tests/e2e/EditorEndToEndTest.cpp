@@ -105,10 +105,10 @@ protected:
             return;
         std::string strConsole = _editor.ConsoleText();
         EXPECT_NE(strConsole.find("Initial debug level is: WARNING"), std::string::npos) << strConsole.substr(0, 2000);
+        std::string strTail = strConsole.substr(strConsole.size() > 4000 ? strConsole.size() - 4000 : 0);
         for (const char* szLeak : {"remaining global object", "remaining global handle", "Please press return",
                                    "delete-failed", "free-failed", "err:heap"})
-            EXPECT_EQ(strConsole.find(szLeak), std::string::npos)
-                << szLeak << " in the console text:\n" << strConsole.substr(strConsole.size() > 4000 ? strConsole.size() - 4000 : 0);
+            EXPECT_EQ(strConsole.find(szLeak), std::string::npos) << szLeak << " in the console text:\n" << strTail;
     }
 
     // Opens the file through the Open dialog.
@@ -161,7 +161,7 @@ TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
     std::wstring strStart = _dir.File(L"start.ico");
     ASSERT_TRUE(QuorTest::WriteFileBytes(strStart, IconFileBytes({ring, split}, true, {PngEntry()})));
 
-    OpenFile(strStart);
+    ASSERT_NO_FATAL_FAILURE(OpenFile(strStart));
     // The PNG image is left out, and the user is told how many images of the file were.
     HWND hNotice = _editor.WaitForMessageBoxWith(strStart);
     ASSERT_NE(hNotice, (HWND)NULL) << "no message about the image left out";
@@ -169,7 +169,8 @@ TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
     strNotice.erase(strNotice.find(strStart), strStart.size());
     EXPECT_NE(strNotice.find(L"1"), std::wstring::npos) << Narrow(strNotice);
     _editor.PressButton(hNotice, IDOK);
-    ASSERT_TRUE(WaitFor([&] { return _editor.Title().find(L"start.ico") != std::wstring::npos; })) << Narrow(_editor.Title());
+    ASSERT_TRUE(WaitFor([&] { return _editor.Title().find(L"start.ico") != std::wstring::npos; }))
+        << Narrow(_editor.Title());
     ASSERT_NE(_editor.ImageButton(0), (HWND)NULL);
     ASSERT_NE(_editor.ImageButton(1), (HWND)NULL);
     EXPECT_EQ(_editor.ImageButton(2), (HWND)NULL);
@@ -257,12 +258,12 @@ TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
     // --- Saved under a new name, then saved again over it ---
     std::wstring strTitle = _editor.Title();
     std::wstring strSaved = _dir.File(L"drawn.ico");
-    SaveAs(strSaved);
+    ASSERT_NO_FATAL_FAILURE(SaveAs(strSaved));
     EXPECT_TRUE(ReaderSees(strSaved, {ring, split}));
     EXPECT_TRUE(SystemLoaderSees(strSaved, ring));
     EXPECT_TRUE(SystemLoaderSees(strSaved, split));
     std::string strFirst = QuorTest::ReadFileBytes(strSaved);
-    SaveOverExistingFile();
+    ASSERT_NO_FATAL_FAILURE(SaveOverExistingFile());
     EXPECT_EQ(QuorTest::ReadFileBytes(strSaved), strFirst);
     EXPECT_EQ(_editor.Title(), strTitle);
 
@@ -274,7 +275,7 @@ TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
 TEST_F(EditorEndToEnd, FailedSaveShowsAnErrorAndKeepsTheOldFile)
 {
     std::wstring strPath = _dir.File(L"held.ico");
-    SaveAs(strPath);
+    ASSERT_NO_FATAL_FAILURE(SaveAs(strPath));
     std::string strOld = QuorTest::ReadFileBytes(strPath);
     std::vector<ImageModel> images;
     std::string strError;
@@ -291,7 +292,7 @@ TEST_F(EditorEndToEnd, FailedSaveShowsAnErrorAndKeepsTheOldFile)
 
     HANDLE hHeld = ::CreateFileW(strPath.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
-    SaveOverExistingFile();
+    ASSERT_NO_FATAL_FAILURE(SaveOverExistingFile());
     HWND hError = _editor.WaitForMessageBoxWith(L"held.ico");
     EXPECT_NE(hError, (HWND)NULL) << "no error message naming the file";
     if (hError)
@@ -315,15 +316,17 @@ TEST_F(EditorEndToEnd, FailedSaveShowsAnErrorAndKeepsTheOldFile)
     EXPECT_EQ(names, std::vector<std::wstring>{L"held.ico"});
 
     // The icon kept its path: Save writes the same file now.
-    SaveOverExistingFile();
-    EXPECT_TRUE(WaitFor([&] { return QuorTest::ReadFileBytes(strPath) != strOld; })) << "the second save wrote nothing";
+    ASSERT_NO_FATAL_FAILURE(SaveOverExistingFile());
+    EXPECT_TRUE(WaitFor([&] { return QuorTest::ReadFileBytes(strPath) != strOld; }))
+        << "the second save wrote nothing";
     EXPECT_TRUE(ReaderSees(strPath, images));
 
     QuitCleanly();
 }
 
 // An icon of three depths is opened; its images are listed and selected, the 256 colours of one
-// are offered as 16 x 16 cells, and the grid zooms in and out within its limits. (The README's screenshot is taken here: scripts/screenshot.sh.)
+// are offered as 16 x 16 cells, and the grid zooms in and out within its limits. (The README's
+// screenshot is taken here: scripts/screenshot.sh.)
 TEST_F(EditorEndToEnd, ListsTheImagesOfAnOpenedIconAndZooms)
 {
     std::wstring strPath = _dir.File(L"three.ico");
@@ -334,7 +337,7 @@ TEST_F(EditorEndToEnd, ListsTheImagesOfAnOpenedIconAndZooms)
     EXPECT_TRUE(CIcon_SaveAs(pIcon, strPath.c_str()));
     CIcon_Destruct(pIcon);
 
-    OpenFile(strPath);
+    ASSERT_NO_FATAL_FAILURE(OpenFile(strPath));
     ASSERT_TRUE(WaitFor([&] { return _editor.Title().find(L"three.ico") != std::wstring::npos; }));
     EXPECT_EQ(TextOf(_editor.ImageButton(0)), L"32 x 32 @ 16");
     EXPECT_EQ(TextOf(_editor.ImageButton(1)), L"24 x 24 @ 256");

@@ -3,8 +3,6 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
-#include <set>
-
 #include "Zembrax_Icon_Editor/IconEditMainFrame.h"
 #include "tests/common/TestSupport.h"
 
@@ -46,6 +44,15 @@ std::wstring DosPath(const char* szUnixPath)
     if (wszPath)
         ::HeapFree(::GetProcessHeap(), 0, wszPath);
     return strDos;
+}
+
+// The middle of the window's client area as mouse messages give a point.
+LPARAM MiddleOf(HWND hWnd)
+{
+    RECT rc = {};
+    if (hWnd)
+        ::GetClientRect(hWnd, &rc);
+    return MAKELPARAM(rc.right / 2, rc.bottom / 2);
 }
 
 std::set<DWORD> EditorProcessIds()
@@ -206,7 +213,8 @@ bool CEditorSession::Launch()
 {
     std::wstring strExe = QuorTest::ModuleFolder() + kEditorExe;
     std::string strUnixExe = UnixPath(strExe);
-    std::set<DWORD> before = EditorProcessIds();
+    _earlierEditors = EditorProcessIds();
+    const std::set<DWORD>& before = _earlierEditors;
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -271,6 +279,19 @@ bool CEditorSession::Launch()
 
 void CEditorSession::End()
 {
+    if (!_hProcess && !_strConsoleDir.empty()) {
+        // Started under script(1) but not found in time: whatever editor came up since goes.
+        for (DWORD dwId : EditorProcessIds()) {
+            if (_earlierEditors.count(dwId))
+                continue;
+            HANDLE h = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, dwId);
+            if (h) {
+                ::TerminateProcess(h, 99);
+                ::WaitForSingleObject(h, kWaitMs);
+                ::CloseHandle(h);
+            }
+        }
+    }
     if (_hProcess) {
         if (::WaitForSingleObject(_hProcess, 0) == WAIT_TIMEOUT) {
             ::TerminateProcess(_hProcess, 99);
@@ -433,10 +454,7 @@ void CEditorSession::ClickColorCell(int nIndex, int nColumns, int nRows)
 void CEditorSession::ClickImageButton(int nImage)
 {
     HWND hButton = ImageButton(nImage);
-    RECT rc = {};
-    if (!hButton || !::GetClientRect(hButton, &rc))
-        return;
-    LPARAM lPoint = MAKELPARAM(rc.right / 2, rc.bottom / 2);
+    LPARAM lPoint = MiddleOf(hButton);
     Send(hButton, WM_LBUTTONDOWN, MK_LBUTTON, lPoint);
     Send(hButton, WM_LBUTTONUP, 0, lPoint);
 }
@@ -444,10 +462,7 @@ void CEditorSession::ClickImageButton(int nImage)
 void CEditorSession::RightClickImageButton(int nImage)
 {
     HWND hButton = ImageButton(nImage);
-    RECT rc = {};
-    if (!hButton || !::GetClientRect(hButton, &rc))
-        return;
-    LPARAM lPoint = MAKELPARAM(rc.right / 2, rc.bottom / 2);
+    LPARAM lPoint = MiddleOf(hButton);
     // Posted: the release opens the shortcut menu, a modal loop of its own.
     ::PostMessageW(hButton, WM_RBUTTONDOWN, MK_RBUTTON, lPoint);
     ::PostMessageW(hButton, WM_RBUTTONUP, 0, lPoint);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,7 @@ private:
     void End();
     bool WaitForConsoleEnd(DWORD dwTimeoutMs);
 
+    std::set<DWORD> _earlierEditors;  // editor processes that ran before this one was started
     HANDLE _hProcess = NULL;
     DWORD _dwProcessId = 0;
     HWND _hFrame = NULL;
