@@ -1,11 +1,38 @@
 // IconEditApp.cpp - the editor's application object.
 #include "Zembrax_Icon_Editor/IconEditApp.h"
 
+#include <string>
+
+#include "QUOR/Exception.h"
 #include "Quor_Wrapper/QuorAPI.h"
 #include "Quor_Wrapper/QuorWndBaseAPI.h"
 #include "Zembrax_Icon_Editor/IconEditMainFrame.h"
 
 CIconEditApplication* g_pIconEditApplication = NULL;
+
+int CIconEditApplication::ReportFailure(std::exception_ptr failure)
+{
+    std::wstring strText = L"Zembrax Icon Editor: ";
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+        strText += L"Unexpected failure, the program ends.";
+    } catch (const wchar_t* wszText) {
+        strText = wszText ? wszText : L"";
+    } catch (const Quor::CException& e) {
+        // The library's exceptions, thrown by value, carry their class and message.
+        for (const char* sz = e.GetTypeName(); *sz; sz++)
+            strText += (wchar_t)(unsigned char)*sz;
+        strText += L": ";
+        strText += e.GetMessageText();
+    } catch (...) {
+        strText += L"Unexpected failure, the program ends.";
+    }
+    if (strText.empty() || strText.back() != L'\n')
+        strText += L'\n';
+    Quor_Wrapper::CConsole::WriteError(strText.c_str());
+    return kFailureExitCode;
+}
 
 CIconEditApplication::CIconEditApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance)
     : _pWinApp(NULL), _pMainFrame(NULL)

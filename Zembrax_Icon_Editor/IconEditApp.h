@@ -3,14 +3,23 @@
 
 #include <windows.h>
 
+#include <exception>
+
 namespace Quor_Wrapper {
 class CWinApp;
 }
 
 class CIconEditMainFrame;
 
+// Exit code of a run that ended in a failure.
+constexpr int kFailureExitCode = 1;
+
 class CIconEditApplication {
 public:
+    // Writes the failure's own text on the error output (the library exception's message, a thrown
+    // wide text, or a generic line for anything else) and answers kFailureExitCode.
+    static int ReportFailure(std::exception_ptr failure);
+
     // Creates the library application object and the main frame; throws a wide text on failure.
     CIconEditApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance);
     ~CIconEditApplication();

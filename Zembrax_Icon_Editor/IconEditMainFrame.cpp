@@ -191,7 +191,7 @@ void CIconEditMainFrame::KeepFailure(std::exception_ptr failure)
     if (!_pendingFailure)
         _pendingFailure = failure;
     // The program ends: the message loop returns and Run throws the failure again.
-    Quor_Wrapper::CMainFrame::PostQuitMessage(0);
+    Quor_Wrapper::CMainFrame::PostQuitMessage(kFailureExitCode);
 }
 
 void CIconEditMainFrame::RethrowPendingFailure()

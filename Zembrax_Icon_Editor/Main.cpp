@@ -15,11 +15,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
         g_pIconEditApplication = NULL;
         CheckForMemoryLeaks();
         return nExitCode;
-    } catch (const wchar_t* wszText) {
-        Quor_Wrapper::CConsole::WriteError(wszText);
-        return 0;
     } catch (...) {
-        Quor_Wrapper::CConsole::WriteError(L"Zembrax Icon Editor: Unexpected failure, the program ends.\n");
-        return 0;
+        // The program ends at once: the application is not deleted and no leak report is made.
+        return CIconEditApplication::ReportFailure(std::current_exception());
     }
 }

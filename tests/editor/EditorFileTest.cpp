@@ -7,6 +7,7 @@
 #include "Quor_Wrapper/QuorIconAPI.h"
 #include "Quor_Wrapper/QuorWindowAPI.h"
 #include "Zembrax_Icon_Editor/EditedIcon.h"
+#include "Zembrax_Icon_Editor/IconEditApp.h"
 #include "Zembrax_Icon_Editor/IconEditMainFrame.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestSupport.h"
@@ -416,45 +417,80 @@ TEST_F(EditorFrame, AboutShowsVersionsAndTheme)
     EXPECT_EQ(strText.find(L"{"), std::wstring::npos);
 }
 
-// The program itself: starts, shows its frame, and ends with exit code 0 on the close box.
-TEST(EditorProgram, RunsAndEndsWithTheCloseBox)
-{
-    std::wstring strExe = QuorTest::ModuleFolder() + L"Zembrax_Icon_Editor.exe";
-    ASSERT_NE(::GetFileAttributesW(strExe.c_str()), INVALID_FILE_ATTRIBUTES);
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    std::wstring strCommand = L"\"" + strExe + L"\"";
-    ASSERT_TRUE(::CreateProcessW(strExe.c_str(), &strCommand[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
-    HWND hFrame = NULL;
-    DWORD dwStart = ::GetTickCount();
-    while (!hFrame && ::GetTickCount() - dwStart < 20000) {
-        hFrame = ::FindWindowW(L"ZembraxIconEditorWindow", NULL);
-        if (!hFrame)
-            ::Sleep(100);
-    }
-    EXPECT_NE(hFrame, (HWND)NULL);
-    if (hFrame) {
+// The program itself in a process of its own, with its frame built.
+class CEditorProcess {
+public:
+    CEditorProcess()
+    {
+        std::wstring strExe = QuorTest::ModuleFolder() + L"Zembrax_Icon_Editor.exe";
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        std::wstring strCommand = L"\"" + strExe + L"\"";
+        if (!::CreateProcessW(strExe.c_str(), &strCommand[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &_pi))
+            return;
         // The content (and the file name in the title) is built while the window is created.
-        std::wstring strTitle;
+        DWORD dwStart = ::GetTickCount();
         while (::GetTickCount() - dwStart < 20000) {
+            HWND hFrame = ::FindWindowW(L"ZembraxIconEditorWindow", NULL);
             wchar_t wszTitle[256] = {};
-            ::GetWindowTextW(hFrame, wszTitle, 255);
-            strTitle = wszTitle;
-            if (strTitle.find(L" - sample.ico") != std::wstring::npos && ::IsWindowVisible(hFrame))
+            if (hFrame)
+                ::GetWindowTextW(hFrame, wszTitle, 255);
+            _strTitle = wszTitle;
+            if (hFrame && _strTitle.find(L" - sample.ico") != std::wstring::npos && ::IsWindowVisible(hFrame)) {
+                _hFrame = hFrame;
                 break;
+            }
             ::Sleep(100);
         }
-        EXPECT_NE(strTitle.find(L" - sample.ico"), std::wstring::npos) << strTitle.c_str();
-        ::PostMessageW(hFrame, WM_CLOSE, 0, 0);
     }
-    DWORD dwWait = ::WaitForSingleObject(pi.hProcess, 20000);
-    if (dwWait != WAIT_OBJECT_0)
-        ::TerminateProcess(pi.hProcess, 99);
-    EXPECT_EQ(dwWait, (DWORD)WAIT_OBJECT_0);
-    DWORD dwExit = 99;
-    ::GetExitCodeProcess(pi.hProcess, &dwExit);
-    EXPECT_EQ(dwExit, 0u);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
+    ~CEditorProcess()
+    {
+        if (_pi.hProcess && ::WaitForSingleObject(_pi.hProcess, 0) != WAIT_OBJECT_0)
+            ::TerminateProcess(_pi.hProcess, 99);
+        if (_pi.hThread)
+            ::CloseHandle(_pi.hThread);
+        if (_pi.hProcess)
+            ::CloseHandle(_pi.hProcess);
+    }
+    bool Started() const { return _pi.hProcess != NULL; }
+    HWND Frame() const { return _hFrame; }
+    const std::wstring& Title() const { return _strTitle; }
+    // The exit code once the process has ended within 20 s; 99 when it had to be ended.
+    DWORD ExitCode()
+    {
+        if (::WaitForSingleObject(_pi.hProcess, 20000) != WAIT_OBJECT_0)
+            ::TerminateProcess(_pi.hProcess, 99);
+        DWORD dwExit = 99;
+        ::GetExitCodeProcess(_pi.hProcess, &dwExit);
+        return dwExit;
+    }
+
+private:
+    PROCESS_INFORMATION _pi = {};
+    HWND _hFrame = NULL;
+    std::wstring _strTitle;
+};
+
+// Starts, shows its frame, and ends with exit code 0 on the close box.
+TEST(EditorProgram, RunsAndEndsWithTheCloseBox)
+{
+    CEditorProcess editor;
+    ASSERT_TRUE(editor.Started());
+    ASSERT_NE(editor.Frame(), (HWND)NULL) << editor.Title().c_str();
+    ::PostMessageW(editor.Frame(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(editor.ExitCode(), 0u);
+}
+
+// A failure caught in a handler ends the program with a code that is not 0.
+TEST(EditorProgram, FailureEndsWithANonZeroExitCode)
+{
+    CEditorProcess editor;
+    ASSERT_TRUE(editor.Started());
+    ASSERT_NE(editor.Frame(), (HWND)NULL) << editor.Title().c_str();
+    // A second WM_CREATE asks the library for a second menu bar, which it refuses by throwing (the
+    // message carries a creation record, which the system copies to the editor's process).
+    DWORD_PTR dwResult = 0;
+    CREATESTRUCTW cs = {};
+    EXPECT_NE(::SendMessageTimeoutW(editor.Frame(), WM_CREATE, 0, (LPARAM)&cs, SMTO_ABORTIFHUNG, 5000, &dwResult), 0);
+    EXPECT_EQ(editor.ExitCode(), (DWORD)kFailureExitCode);
 }

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "QUOR/Exception.h"
 #include "Quor_Wrapper/QuorIconAPI.h"
 #include "Quor_Wrapper/QuorWindowAPI.h"
 #include "Zembrax_Icon_Editor/EditedIcon.h"
@@ -667,25 +668,47 @@ TEST_F(EditorFrame, PaletteFollowsTheColourCountOfTheActiveImage)
     EXPECT_EQ(StatusText(2), wszText);
 }
 
-TEST_F(EditorFrame, FailureInAHandlerStopsAtTheHookAndEndsTheLoop)
+TEST_F(EditorFrame, FailureInAHandlerEndsTheProgramWithItsTextAndANonZeroCode)
 {
     // A second menu bar for the frame is refused by the library with an exception.
     EXPECT_TRUE(CIconEditMainFrame::WindowProcHook(_hWnd, WM_CREATE, 0, 0));
     EXPECT_TRUE(_pFrame->HasPendingFailure());
     MSG msg;
     ASSERT_TRUE(::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
-    EXPECT_EQ(msg.wParam, 0u);
-    bool bThrown = false;
+    EXPECT_NE(msg.wParam, 0u);
+    std::exception_ptr failure;
+    std::wstring strLibraryText;
     try {
         _pFrame->RethrowPendingFailure();
+    } catch (const Quor::CException& e) {
+        strLibraryText = e.GetMessageText();
+        failure = std::current_exception();
     } catch (...) {
-        bThrown = true;
+        ADD_FAILURE() << "not a library exception";
     }
-    EXPECT_TRUE(bThrown);
+    ASSERT_TRUE(failure);
+    ASSERT_FALSE(strLibraryText.empty());
     EXPECT_FALSE(_pFrame->HasPendingFailure());
     // The frame goes on working.
     Command(IDC_TOOL_PEN);
     EXPECT_EQ(_pFrame->GetCurrentTool(), (UINT)IDC_TOOL_PEN);
+
+    // What the entry point does with a failure: its own text on the error output, and an exit
+    // code that is not 0, whatever was thrown.
+    const struct {
+        std::exception_ptr failure;
+        std::wstring strText;
+    } kCases[] = {
+        {failure, L"Quor::CNotSupportedException: " + strLibraryText + L"\n"},
+        {std::make_exception_ptr((const wchar_t*)L"CIcon::CIcon: Parameter 'pIconImp' must not be NULL!"),
+         L"CIcon::CIcon: Parameter 'pIconImp' must not be NULL!\n"},
+        {std::make_exception_ptr(42), L"Zembrax Icon Editor: Unexpected failure, the program ends.\n"},
+    };
+    for (const auto& c : kCases) {
+        _pConsole->Clear();
+        EXPECT_NE(CIconEditApplication::ReportFailure(c.failure), 0);
+        EXPECT_NE(_pConsole->TextIn(0x0C).find(c.strText), std::wstring::npos) << _pConsole->Text().c_str();
+    }
 }
 
 TEST_F(EditorFrame, AcceleratorTableHoldsTheNineCtrlKeys)
