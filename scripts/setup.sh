@@ -4,7 +4,7 @@
 set -euo pipefail
 
 native_pkgs=(cmake make g++-mingw-w64-i686-posix googletest wine xvfb xauth
-             python3 x11-apps procps util-linux)
+             python3 x11-apps procps util-linux bsdutils)
 i386_pkgs=(wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386)
 if [ "${QUOR_SETUP_SCREENSHOTS:-0}" = 1 ]; then
     native_pkgs+=(imagemagick)

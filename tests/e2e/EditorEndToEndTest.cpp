@@ -1,0 +1,370 @@
+// The icon editor program as a user meets it: started as a process of its own, driven through its
+// real window (mouse messages on the pixel grid, the palette and the image buttons, the commands of
+// its menus and tool bar, the real file dialogs, message boxes, shortcut menu and add-image
+// dialog), its saved files read back with the library's reader and with LoadImageW, and its
+// console text checked after it quit.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "QUOR/QUOR.h"
+#include "Zembrax_Icon_Editor/IconEditMainFrame.h"
+#include "tests/common/TestFiles.h"
+#include "tests/e2e/EditorSession.h"
+#include "tests/e2e/IconModel.h"
+
+using namespace EndToEnd;
+
+namespace {
+
+// Positions in the image shortcut menu.
+enum { kMenuAppend = 1, kMenuDelete = 2 };
+
+// Palette indexes of the standard 16 colours, and the colour values a 32-bit image gets from them.
+const DWORD kBlack = 0, kMaroon = 1, kLime = 10, kBlue = 12, kWhite = 15;
+const DWORD kOpaqueRed = 0xFFFF0000;   // cell 9, COLORREF 0x0000FF
+const DWORD kOpaqueCyan = 0xFF00FFFF;  // cell 14, COLORREF 0xFFFF00
+
+// The 16-colour image of the test file: white with a maroon square ring from (4, 4) to (11, 11).
+ImageModel RingImage()
+{
+    ImageModel image(16, 16, 4, kWhite);
+    for (int i = 4; i <= 11; i++) {
+        image.Set(i, 4, kMaroon);
+        image.Set(i, 11, kMaroon);
+        image.Set(4, i, kMaroon);
+        image.Set(11, i, kMaroon);
+    }
+    return image;
+}
+
+// The 32-bit image: grey left of a black column 10, blue-grey right of it, one transparent corner.
+ImageModel SplitImage()
+{
+    ImageModel image(20, 20, 32, 0xFF808080);
+    for (int y = 0; y < 20; y++) {
+        image.Set(10, y, 0xFF000000);
+        for (int x = 11; x < 20; x++)
+            image.Set(x, y, 0xFF336699);
+    }
+    image.Set(19, 0, 0x00000000, 1);
+    return image;
+}
+
+// A PNG-compressed image entry, which the editor leaves out.
+std::string PngEntry()
+{
+    return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0 \0\0\0 \x08\x06\0\0\0", 29) + std::string(32, '\0');
+}
+
+// A 16 x 16 black picture on the clipboard, as another program copies it.
+bool PutBlackPictureOnClipboard()
+{
+    const int nSide = 16;
+    const size_t nStride = ((nSide * 24 + 31) / 32) * 4;
+    HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + nStride * nSide);
+    if (!hBlock)
+        return false;
+    BITMAPINFOHEADER* pHeader = (BITMAPINFOHEADER*)::GlobalLock(hBlock);
+    pHeader->biSize = sizeof(BITMAPINFOHEADER);
+    pHeader->biWidth = nSide;
+    pHeader->biHeight = nSide;
+    pHeader->biPlanes = 1;
+    pHeader->biBitCount = 24;
+    pHeader->biCompression = BI_RGB;
+    ::GlobalUnlock(hBlock);
+    bool bPut = false;
+    if (::OpenClipboard(NULL)) {
+        ::EmptyClipboard();
+        bPut = ::SetClipboardData(CF_DIB, hBlock) != NULL;
+        ::CloseClipboard();
+    }
+    if (!bPut)
+        ::GlobalFree(hBlock);
+    return bPut;
+}
+
+std::string Narrow(const std::wstring& str)
+{
+    return std::string(str.begin(), str.end());
+}
+
+class EditorEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(_dir.Path().empty());
+        ASSERT_TRUE(_editor.Started()) << "the editor's window did not come up";
+    }
+
+    // Quits from the File menu: exit code 0, and a console that shows the run and no leak.
+    void QuitCleanly()
+    {
+        EXPECT_EQ(_editor.Quit(), 0);
+        if (!_editor.HasConsole())
+            return;
+        std::string strConsole = _editor.ConsoleText();
+        EXPECT_NE(strConsole.find("Initial debug level is: WARNING"), std::string::npos) << strConsole.substr(0, 2000);
+        std::string strTail = strConsole.substr(strConsole.size() > 4000 ? strConsole.size() - 4000 : 0);
+        for (const char* szLeak : {"remaining global object", "remaining global handle", "Please press return",
+                                   "delete-failed", "free-failed", "err:heap"})
+            EXPECT_EQ(strConsole.find(szLeak), std::string::npos) << szLeak << " in the console text:\n" << strTail;
+    }
+
+    // Opens the file through the Open dialog.
+    void OpenFile(const std::wstring& strPath)
+    {
+        _editor.PostCommand(IDC_OPEN);
+        ASSERT_TRUE(_editor.AnswerFileDialog(L"Select an icon", strPath));
+    }
+
+    // Saves under a new name through the Save As dialog.
+    void SaveAs(const std::wstring& strPath)
+    {
+        _editor.PostCommand(IDC_SAVE_AS);
+        ASSERT_TRUE(_editor.AnswerFileDialog(L"Save an icon", strPath));
+        ASSERT_TRUE(WaitFor([&] { return ::GetFileAttributesW(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+    }
+
+    // Save on a file that exists: the overwrite question, answered with Yes.
+    void SaveOverExistingFile()
+    {
+        _editor.PostCommand(IDC_SAVE);
+        HWND hQuestion = _editor.WaitForWindow(L"#32770", L"File already exists");
+        ASSERT_NE(hQuestion, (HWND)NULL) << "no overwrite question";
+        EXPECT_NE(ChildTexts(hQuestion, L"Static").find(L"Do you want to override the existing file?"),
+                  std::wstring::npos);
+        _editor.PressButton(hQuestion, IDYES);
+        ASSERT_TRUE(WaitFor([&] { return !::IsWindow(hQuestion); }));
+    }
+
+    void UseTool(UINT uTool)
+    {
+        ASSERT_TRUE(_editor.ToolBarCommand(uTool));
+        EXPECT_TRUE(_editor.ToolButtonChecked(uTool));
+    }
+
+    QuorTest::TempDir _dir;
+    CEditorSession _editor;
+};
+
+} // namespace
+
+// A real-world icon file (directory entries without depth, one PNG image) is opened; both its
+// images are drawn on with every tool, undone and redone, pasted into, an image is added and
+// deleted through the shortcut menu and the add-image dialog, and the saved file holds exactly the
+// expected pixels and masks for the library's reader and for LoadImageW.
+TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
+{
+    ImageModel ring = RingImage();
+    ImageModel split = SplitImage();
+    std::wstring strStart = _dir.File(L"start.ico");
+    ASSERT_TRUE(QuorTest::WriteFileBytes(strStart, IconFileBytes({ring, split}, true, {PngEntry()})));
+
+    ASSERT_NO_FATAL_FAILURE(OpenFile(strStart));
+    // The PNG image is left out, and the user is told how many images of the file were.
+    HWND hNotice = _editor.WaitForMessageBoxWith(strStart);
+    ASSERT_NE(hNotice, (HWND)NULL) << "no message about the image left out";
+    std::wstring strNotice = ChildTexts(hNotice, L"Static");
+    strNotice.erase(strNotice.find(strStart), strStart.size());
+    EXPECT_NE(strNotice.find(L"1"), std::wstring::npos) << Narrow(strNotice);
+    _editor.PressButton(hNotice, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return _editor.Title().find(L"start.ico") != std::wstring::npos; }))
+        << Narrow(_editor.Title());
+    ASSERT_NE(_editor.ImageButton(0), (HWND)NULL);
+    ASSERT_NE(_editor.ImageButton(1), (HWND)NULL);
+    EXPECT_EQ(_editor.ImageButton(2), (HWND)NULL);
+    EXPECT_EQ(TextOf(_editor.ImageButton(0)), L"16 x 16 @ 16");
+
+    // --- The 16-colour image ---
+    // A pen stroke in blue, a fill of the ring's inside in lime; both undone, the stroke redone.
+    UseTool(IDC_TOOL_PEN);
+    _editor.ClickColorCell(kBlue);
+    _editor.Stroke({{1, 1}, {2, 1}, {3, 1}, {3, 2}});
+    EXPECT_TRUE(_editor.ToolButtonEnabled(IDC_UNDO));
+    UseTool(IDC_TOOL_FILL);
+    _editor.ClickColorCell(kLime);
+    _editor.Stroke({{7, 7}});
+    ASSERT_TRUE(_editor.ToolBarCommand(IDC_UNDO));
+    ASSERT_TRUE(_editor.Command(IDC_UNDO));  // from the Edit menu
+    EXPECT_FALSE(_editor.ToolButtonEnabled(IDC_UNDO));
+    EXPECT_TRUE(_editor.ToolButtonEnabled(IDC_REDO));
+    ASSERT_TRUE(_editor.ToolBarCommand(IDC_REDO));
+    EXPECT_TRUE(_editor.ToolButtonEnabled(IDC_REDO));
+    for (POINT p : {POINT{1, 1}, POINT{2, 1}, POINT{3, 1}, POINT{3, 2}})
+        ring.Set(p.x, p.y, kBlue);
+
+    // The eraser leaves a transparent pixel whose colour draws nothing: black (index 0).
+    UseTool(IDC_TOOL_ERASER);
+    _editor.Stroke({{14, 14}});
+    EXPECT_EQ(_editor.StatusText(3), L"Mask: 1");
+    _editor.Stroke({{9, 11}});
+    ring.Set(14, 14, kBlack, 1);
+    ring.Set(9, 11, kBlack, 1);
+
+    // The fill again, after which nothing is left to redo.
+    UseTool(IDC_TOOL_FILL);
+    _editor.Stroke({{7, 7}});
+    EXPECT_FALSE(_editor.ToolButtonEnabled(IDC_REDO));
+    for (int y = 5; y <= 10; y++)
+        for (int x = 5; x <= 10; x++)
+            ring.Set(x, y, kLime);
+
+    // A black picture pasted into a selection drawn from bottom right to top left: every cell it
+    // covers is black and opaque, the erased one too.
+    ASSERT_TRUE(PutBlackPictureOnClipboard());
+    UseTool(IDC_TOOL_SELECT);
+    _editor.Stroke({{10, 12}, {9, 11}, {8, 10}});
+    ASSERT_TRUE(_editor.ToolBarCommand(IDC_PASTE));
+    for (int y = 10; y <= 12; y++)
+        for (int x = 8; x <= 10; x++)
+            ring.Set(x, y, kBlack, 0);
+
+    // --- The 32-bit image: colours come from the palette cells, opaque ---
+    _editor.ClickImageButton(1);
+    UseTool(IDC_TOOL_PEN);
+    _editor.ClickColorCell(9);
+    _editor.Stroke({{0, 0}, {1, 0}, {2, 0}});
+    EXPECT_EQ(_editor.StatusText(2), L"R/G/B: 255/  0/  0");
+    for (int x = 0; x <= 2; x++)
+        split.Set(x, 0, kOpaqueRed);
+    UseTool(IDC_TOOL_ERASER);
+    _editor.Stroke({{5, 5}});
+    EXPECT_EQ(_editor.StatusText(3), L"Mask: 1");
+    split.Set(5, 5, 0x00000000, 1);
+    UseTool(IDC_TOOL_FILL);
+    _editor.ClickColorCell(14);
+    _editor.Stroke({{15, 15}});
+    for (int y = 0; y < 20; y++)
+        for (int x = 11; x < 20; x++)
+            if (!split.Mask(x, y))
+                split.Set(x, y, kOpaqueCyan);
+
+    // --- An image appended after the 32-bit one (custom size 20 x 30), then deleted ---
+    _editor.RightClickImageButton(1);
+    ASSERT_TRUE(_editor.ChooseShortcutMenuItem(kMenuAppend));
+    HWND hAdd = _editor.WaitForWindow(L"#32770", L"Add new image");
+    ASSERT_NE(hAdd, (HWND)NULL);
+    ::SendMessageW(::GetDlgItem(hAdd, 107), BM_CLICK, 0, 0);
+    ASSERT_TRUE(_editor.TypeText(hAdd, 108, L"20"));
+    ASSERT_TRUE(_editor.TypeText(hAdd, 110, L"30"));
+    _editor.PressButton(hAdd, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return _editor.ImageButton(2) != NULL; })) << "no button for the new image";
+    EXPECT_EQ(TextOf(_editor.ImageButton(2)), L"20 x 30 @ 16");
+    _editor.RightClickImageButton(2);
+    ASSERT_TRUE(_editor.ChooseShortcutMenuItem(kMenuDelete));
+    ASSERT_TRUE(WaitFor([&] { return _editor.ImageButton(2) == NULL; })) << "the new image was not deleted";
+
+    // --- Saved under a new name, then saved again over it ---
+    std::wstring strTitle = _editor.Title();
+    std::wstring strSaved = _dir.File(L"drawn.ico");
+    ASSERT_NO_FATAL_FAILURE(SaveAs(strSaved));
+    EXPECT_TRUE(ReaderSees(strSaved, {ring, split}));
+    EXPECT_TRUE(SystemLoaderSees(strSaved, ring));
+    EXPECT_TRUE(SystemLoaderSees(strSaved, split));
+    std::string strFirst = QuorTest::ReadFileBytes(strSaved);
+    ASSERT_NO_FATAL_FAILURE(SaveOverExistingFile());
+    EXPECT_EQ(QuorTest::ReadFileBytes(strSaved), strFirst);
+    EXPECT_EQ(_editor.Title(), strTitle);
+
+    QuitCleanly();
+}
+
+// A save that cannot replace the file (another program holds it open) tells the user, naming the
+// file, and leaves the old file as it was; the next save, once the file is free, writes it.
+TEST_F(EditorEndToEnd, FailedSaveShowsAnErrorAndKeepsTheOldFile)
+{
+    std::wstring strPath = _dir.File(L"held.ico");
+    ASSERT_NO_FATAL_FAILURE(SaveAs(strPath));
+    std::string strOld = QuorTest::ReadFileBytes(strPath);
+    std::vector<ImageModel> images;
+    std::string strError;
+    ASSERT_TRUE(ReadWithLibrary(strPath, &images, &strError)) << strError;
+    ASSERT_EQ(images.size(), 1u);
+    std::wstring strTitle = _editor.Title();
+
+    // A change that the failed save would write: a pen stroke over the sample image.
+    UseTool(IDC_TOOL_PEN);
+    _editor.ClickColorCell(kBlue);
+    _editor.Stroke({{0, 8}, {1, 8}, {2, 8}});
+    for (int x = 0; x <= 2; x++)
+        images[0].Set(x, 8, kBlue);
+
+    HANDLE hHeld = ::CreateFileW(strPath.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    ASSERT_NO_FATAL_FAILURE(SaveOverExistingFile());
+    HWND hError = _editor.WaitForMessageBoxWith(L"held.ico");
+    EXPECT_NE(hError, (HWND)NULL) << "no error message naming the file";
+    if (hError)
+        _editor.PressButton(hError, IDOK);
+    EXPECT_TRUE(WaitFor([&] { return !hError || !::IsWindow(hError); }));
+    ::CloseHandle(hHeld);
+
+    EXPECT_EQ(QuorTest::ReadFileBytes(strPath), strOld) << "the old file was changed";
+    EXPECT_EQ(_editor.Title(), strTitle);
+    // No temporary file is left beside it.
+    WIN32_FIND_DATAW fd;
+    HANDLE hFind = ::FindFirstFileW(_dir.File(L"*").c_str(), &fd);
+    std::vector<std::wstring> names;
+    if (hFind != INVALID_HANDLE_VALUE) {
+        do {
+            if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L".."))
+                names.push_back(fd.cFileName);
+        } while (::FindNextFileW(hFind, &fd));
+        ::FindClose(hFind);
+    }
+    EXPECT_EQ(names, std::vector<std::wstring>{L"held.ico"});
+
+    // The icon kept its path: Save writes the same file now.
+    ASSERT_NO_FATAL_FAILURE(SaveOverExistingFile());
+    EXPECT_TRUE(WaitFor([&] { return QuorTest::ReadFileBytes(strPath) != strOld; }))
+        << "the second save wrote nothing";
+    EXPECT_TRUE(ReaderSees(strPath, images));
+
+    QuitCleanly();
+}
+
+// An icon of three depths is opened; its images are listed and selected, the 256 colours of one
+// are offered as 16 x 16 cells, and the grid zooms in and out within its limits. (The README's
+// screenshot is taken here: scripts/screenshot.sh.)
+TEST_F(EditorEndToEnd, ListsTheImagesOfAnOpenedIconAndZooms)
+{
+    std::wstring strPath = _dir.File(L"three.ico");
+    Quor::CIcon* pIcon = CIcon_ConstructInitialIcon(16, 32, 32, strPath.c_str());
+    ASSERT_NE(pIcon, nullptr);
+    EXPECT_EQ(CIcon_InsertSampleImage(pIcon, 1, 256, 24, 24), 1);
+    EXPECT_EQ(CIcon_InsertSampleImage(pIcon, 2, 0, 48, 48), 2);
+    EXPECT_TRUE(CIcon_SaveAs(pIcon, strPath.c_str()));
+    CIcon_Destruct(pIcon);
+
+    ASSERT_NO_FATAL_FAILURE(OpenFile(strPath));
+    ASSERT_TRUE(WaitFor([&] { return _editor.Title().find(L"three.ico") != std::wstring::npos; }));
+    EXPECT_EQ(TextOf(_editor.ImageButton(0)), L"32 x 32 @ 16");
+    EXPECT_EQ(TextOf(_editor.ImageButton(1)), L"24 x 24 @ 256");
+    EXPECT_EQ(TextOf(_editor.ImageButton(2)), L"48 x 48 @ 0");
+    // The 24 x 24 image in the grid: a press (with the Pipette, which changes nothing) on cell
+    // (30, 30) lies outside it, one on (23, 23) inside.
+    _editor.ClickImageButton(1);
+    _editor.Stroke({{23, 23}});
+    EXPECT_EQ(_editor.StatusText(0), L"X:  23");
+    _editor.Stroke({{30, 30}});
+    EXPECT_EQ(_editor.StatusText(0), L"X:  23");
+
+    // Its palette shows as 16 x 16 cells: the cell in column 8 of row 12 is entry 200.
+    UseTool(IDC_TOOL_PEN);
+    _editor.ClickColorCell(200, 16, 16);
+    _editor.Stroke({{5, 5}});
+    EXPECT_EQ(_editor.StatusText(2).substr(0, 10), L"Color: 200");
+
+    ASSERT_TRUE(_editor.ToolBarCommand(IDC_ZOOM_IN));
+    _editor.HoldForPhotograph();
+    ASSERT_TRUE(_editor.ToolBarCommand(IDC_ZOOM_IN));
+    EXPECT_FALSE(_editor.ToolButtonEnabled(IDC_ZOOM_IN));
+    EXPECT_TRUE(_editor.ToolButtonEnabled(IDC_ZOOM_OUT));
+    for (int i = 0; i < 4; i++)
+        ASSERT_TRUE(_editor.ToolBarCommand(IDC_ZOOM_OUT));
+    EXPECT_FALSE(_editor.ToolButtonEnabled(IDC_ZOOM_OUT));
+    EXPECT_TRUE(_editor.ToolButtonEnabled(IDC_ZOOM_IN));
+
+    QuitCleanly();
+}

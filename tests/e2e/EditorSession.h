@@ -1,0 +1,114 @@
+// EditorSession.h - the icon editor program run as a process of its own and driven from outside
+// as a user would: mouse messages to its controls, the commands its menus and tool bar send, and
+// the answers to its dialogs, message boxes and shortcut menus. Under Wine the program runs on a
+// pseudo-terminal, so that its console text can be read afterwards.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace EndToEnd {
+
+// Time bound of every wait for the program.
+const DWORD kWaitMs = 30000;
+
+// Polls the predicate until it holds or the time is up; true when it held.
+bool WaitFor(const std::function<bool()>& done, DWORD dwTimeoutMs = kWaitMs);
+
+// The window's text, read with WM_GETTEXT (also from another process).
+std::wstring TextOf(HWND hWnd);
+// The texts of the window's child controls of the class ("Static", "Button"), joined by new lines.
+std::wstring ChildTexts(HWND hWnd, const wchar_t* wszClassName);
+
+class CEditorSession {
+public:
+    // Starts Zembrax_Icon_Editor.exe (next to the test program) and waits for its frame window.
+    CEditorSession();
+    // Ends the program when it still runs, whatever happened before.
+    ~CEditorSession();
+    CEditorSession(const CEditorSession&) = delete;
+    CEditorSession& operator=(const CEditorSession&) = delete;
+
+    bool Started() const { return _hFrame != NULL; }
+    HWND Frame() const { return _hFrame; }
+    DWORD ProcessId() const { return _dwProcessId; }
+    std::wstring Title() const { return TextOf(_hFrame); }
+    // A child window of the frame (or deeper) with the control id, or NULL.
+    HWND Control(int nId) const;
+    // The button of the image (0 for the first image).
+    HWND ImageButton(int nImage) const;
+
+    // WM_COMMAND to the frame, as a menu item (lParam 0) or a tool-bar button (the bar's window)
+    // sends it; returns when it is handled. PostCommand returns at once (for commands that open
+    // modal windows).
+    bool Command(UINT uId);
+    bool ToolBarCommand(UINT uId);
+    void PostCommand(UINT uId);
+
+    // The pixel editor: a press on a cell, a move with the left button held to a cell, the release.
+    void PressCell(int nColumn, int nRow);
+    void DragToCell(int nColumn, int nRow);
+    void ReleaseCell(int nColumn, int nRow);
+    // One stroke through the cells: press on the first, drag over the others, release.
+    void Stroke(const std::vector<POINT>& cells);
+    // A left click on the colour picker's cell (of a grid with the columns and rows).
+    void ClickColorCell(int nIndex, int nColumns = 8, int nRows = 2);
+    // A left click, or a right click (which opens its shortcut menu), on an image button.
+    void ClickImageButton(int nImage);
+    void RightClickImageButton(int nImage);
+
+    // The visible top-level window of the program with the class and a title containing the
+    // text (any title for NULL), waited for; NULL when none came.
+    HWND WaitForWindow(const wchar_t* wszClassName, const wchar_t* wszTitlePart, DWORD dwTimeoutMs = kWaitMs);
+    HWND FindWindowOfProgram(const wchar_t* wszClassName, const wchar_t* wszTitlePart) const;
+    // A dialog or message box of the program ("#32770") whose static texts contain the text.
+    HWND WaitForMessageBoxWith(const std::wstring& strTextPart, DWORD dwTimeoutMs = kWaitMs);
+    // Presses a dialog's button as a click does (BN_CLICKED to the dialog).
+    void PressButton(HWND hDlg, int nId);
+    // Types the text into the dialog's edit control (or a combo box's edit).
+    bool TypeText(HWND hDlg, int nId, const std::wstring& strText);
+    // Answers the common file dialog with the title: types the path as file name and presses OK.
+    bool AnswerFileDialog(const wchar_t* wszTitle, const std::wstring& strPath);
+    // Chooses the item at the position of the program's open shortcut menu with the keyboard.
+    bool ChooseShortcutMenuItem(int nPosition);
+
+    // Tool-bar state and status-bar text, read from the program's windows.
+    bool ToolButtonChecked(UINT uId);
+    bool ToolButtonEnabled(UINT uId);
+    std::wstring StatusText(int nPart);
+
+    // Quits with the File menu's Quit and waits for the end; the exit code, or -1 when the program
+    // did not end in time (it is ended then).
+    long Quit();
+    // Waits for the end of the program; its exit code, or -1.
+    long WaitForExit(DWORD dwTimeoutMs = kWaitMs);
+    // When the screenshot script asks for it (QUOR_E2E_PHOTO_DIR names a folder), tells it where
+    // the frame window is and waits, within a bound, until it has taken its picture.
+    void HoldForPhotograph();
+
+    // True when the program's console text is captured (on a pseudo-terminal under Wine).
+    bool HasConsole() const { return !_strConsolePath.empty(); }
+    // The console text of the whole run, without colour codes and carriage returns; complete once
+    // the program has ended.
+    std::string ConsoleText();
+
+private:
+    bool Send(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult = NULL);
+    void MouseToPixelEditor(UINT uMsg, WPARAM wKeys, int nColumn, int nRow);
+    bool Launch();
+    void End();
+    bool WaitForConsoleEnd(DWORD dwTimeoutMs);
+
+    std::set<DWORD> _earlierEditors;  // editor processes that ran before this one was started
+    HANDLE _hProcess = NULL;
+    DWORD _dwProcessId = 0;
+    HWND _hFrame = NULL;
+    std::wstring _strConsolePath;   // the typescript of the pseudo-terminal (a temporary file)
+    std::wstring _strConsoleDir;
+};
+
+} // namespace EndToEnd
