@@ -44,6 +44,8 @@ public:
     void AddPaletteManipulation(BYTE bIndex, DWORD dwOldEntry, DWORD dwNewEntry);
     void AddPixelManipulation(LONG lColumn, LONG lRow, DWORD dwOldColor, DWORD dwNewColor, BYTE bOldMask,
                               BYTE bNewMask);
+    // Makes room for this many records in all, for a step whose size is known.
+    void Reserve(size_t nRecords) { _records.reserve(nRecords); }
 
     // Write the new (Redo) or the old (Undo) values of one record into the editor's current
     // image; true when something was written. A record that does not fit the current image
