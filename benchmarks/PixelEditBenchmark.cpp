@@ -127,6 +127,21 @@ LRESULT CALLBACK ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
+// A window that paints nothing: what a repaint costs the window manager alone.
+LRESULT CALLBACK EmptyProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg) {
+    case WM_ERASEBKGND: return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        ::BeginPaint(hWnd, &ps);
+        ::EndPaint(hWnd, &ps);
+        return 0;
+    }
+    default: return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    }
+}
+
 // Repaints of the whole editor, or of the rectangle of one cell, through the window's own paint.
 void Repaint(HWND hEdit, const RECT* pRect)
 {
@@ -137,6 +152,27 @@ void Repaint(HWND hEdit, const RECT* pRect)
 double FullRepaint(HWND hEdit, int nRepetitions)
 {
     return Best(nRepetitions, NULL, [&]() { Repaint(hEdit, NULL); });
+}
+
+// The editor's painting alone, into its window's DC clipped to the rectangle (NULL: all).
+double PaintAlone(Quor::CPixelEdit* pEdit, const RECT* pRect)
+{
+    HWND hEdit = pEdit->GetHWnd();
+    return Best(9, NULL, [&]() {
+        PAINTSTRUCT ps;
+        ZeroMemory(&ps, sizeof(ps));
+        ps.hdc = ::GetDC(hEdit);
+        ::GetClientRect(hEdit, &ps.rcPaint);
+        if (pRect) {
+            ps.rcPaint = *pRect;
+            ::IntersectClipRect(ps.hdc, pRect->left, pRect->top, pRect->right, pRect->bottom);
+        }
+        RECT rcWindow;
+        ::GetWindowRect(hEdit, &rcWindow);
+        Quor::CPaintContext context(&ps, rcWindow);
+        pEdit->OnPaint(&context);
+        ::ReleaseDC(hEdit, ps.hdc);
+    });
 }
 
 } // namespace
@@ -188,6 +224,10 @@ int main()
     const RECT rcCell = {2 + lCell * p, 2 + lCell * p, 2 + (lCell + 1) * p + 1, 2 + (lCell + 1) * p + 1};
     const double dCell = Best(9, NULL, [&]() { Repaint(hEdit, &rcCell); });
     Row("repaint one cell 256x256 zoom 16", dCell, "full repaint", dFull16);
+    const double dPaintFull = PaintAlone(pEdit, NULL);
+    const double dPaintCell = PaintAlone(pEdit, &rcCell);
+    std::printf("# the painting alone at zoom 16: full %.3f ms, one cell %.4f ms (%.0f times cheaper)\n", dPaintFull,
+                dPaintCell, dPaintFull / dPaintCell);
 
     CImage odd(8, 255, 255);
     odd.Pattern();
@@ -195,6 +235,18 @@ int main()
     CPixelEdit_SetZoom(pEdit, 4);
     Repaint(hEdit, NULL);
     Row("repaint full 255x255 zoom 4", FullRepaint(hEdit, 9), "frame 16 ms", 16.0);
+
+    // The same one-cell repaint of a window of the same size that paints nothing.
+    wc.lpfnWndProc = EmptyProc;
+    wc.lpszClassName = L"QuorPixelEditBenchmarkEmpty";
+    ::RegisterClassExW(&wc);
+    HWND hEmpty = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, kEditWidth, kEditHeight,
+                                    hParent, NULL, hInstance, NULL);
+    ::ShowWindow(hEdit, SW_HIDE);
+    Repaint(hEmpty, NULL);
+    std::printf("# one-cell repaint of a window that paints nothing (the window manager's own cost): %.4f ms\n",
+                Best(9, NULL, [&]() { Repaint(hEmpty, &rcCell); }));
+    ::DestroyWindow(hEmpty);
 
     // Fill of a uniform image against one pass that reads every pixel through the accessor of
     // its depth.
