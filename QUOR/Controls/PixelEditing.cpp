@@ -215,14 +215,11 @@ bool CPixelEditing::Fill(LONG lColumn, LONG lRow, DWORD dwColor)
         _fillVisited[n] = 1;
         _fillVisited[n + stride - 1] = 1;
     }
-    _fillVisited[((size_t)lRow + 1) * stride + (size_t)lColumn + 1] = 1;
-    _fillPoints.clear();
-    _fillPoints.push_back(POINT{lColumn, lRow});
 
     switch (_pImage->iiHeader.biBitCount) {
-    case 4: FillAtDepth<4>(dwOldColor, dwColor); break;
-    case 8: FillAtDepth<8>(dwOldColor, dwColor); break;
-    default: FillAtDepth<32>(dwOldColor, dwColor); break;
+    case 4: FillAtDepth<4>(lColumn, lRow, dwOldColor, dwColor); break;
+    case 8: FillAtDepth<8>(lColumn, lRow, dwOldColor, dwColor); break;
+    default: FillAtDepth<32>(lColumn, lRow, dwOldColor, dwColor); break;
     }
     _fillPoints.clear();
     _fillVisited.clear();
@@ -230,11 +227,15 @@ bool CPixelEditing::Fill(LONG lColumn, LONG lRow, DWORD dwColor)
 }
 
 template <WORD wBits>
-void CPixelEditing::FillAtDepth(DWORD dwOldColor, DWORD dwNewColor)
+void CPixelEditing::FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, DWORD dwNewColor)
 {
     const CIconImageRows rows(*_pImage);
     const LONG lHeight = _pImage->iiHeader.biHeight;
     const ptrdiff_t stride = (ptrdiff_t)_pImage->iiHeader.biWidth + 2;
+    auto markOf = [&](LONG x, LONG y) { return _fillVisited.data() + (y + 1) * stride + x + 1; };
+    _fillPoints.clear();
+    _fillPoints.push_back(POINT{lColumn, lRow});
+    *markOf(lColumn, lRow) = 1;
 
     // 1. The work list, breadth first from the start cell: each cell queues and marks its
     // unmarked neighbours of the old colour in a fixed order (the column left, the own column,
@@ -247,7 +248,7 @@ void CPixelEditing::FillAtDepth(DWORD dwOldColor, DWORD dwNewColor)
     for (size_t i = 0; i < _fillPoints.size(); ++i) {
         const LONG x = _fillPoints[i].x;
         const LONG y = _fillPoints[i].y;
-        BYTE* pMark = _fillVisited.data() + (y + 1) * stride + x + 1;
+        BYTE* pMark = markOf(x, y);
         const BYTE* pAbove = pMark - stride;
         const BYTE* pBelow = pMark + stride;
         // All eight marks first: queueing a neighbour marks only that one.
@@ -277,12 +278,13 @@ void CPixelEditing::FillAtDepth(DWORD dwOldColor, DWORD dwNewColor)
         new CPixelEditUndoRedoAction(ptStart.x, ptStart.y, dwOldColor, dwNewColor, bStartMask, bStartMask);
     RecordNewAction(pAction);
     pAction->Reserve(_fillPoints.size());
+    IMAGMANIPULATION record = pAction->GetLast();
     for (size_t i = 1; i < _fillPoints.size(); ++i) {
-        const LONG x = _fillPoints[i].x;
-        const LONG y = _fillPoints[i].y;
-        const BYTE bMask = rows.Mask(x, y);
-        pAction->AddPixelManipulation(x, y, dwOldColor, dwNewColor, bMask, bMask);
-        CIconImageRows::SetColorAt<wBits>(rows.ColorRow(y), x, dwNewColor);
+        record.lColumnOrIndex = _fillPoints[i].x;
+        record.lRow = _fillPoints[i].y;
+        record.bOldMask = record.bNewMask = rows.Mask(record.lColumnOrIndex, record.lRow);
+        pAction->AddManipulation(record);
+        CIconImageRows::SetColorAt<wBits>(rows.ColorRow(record.lRow), record.lColumnOrIndex, dwNewColor);
     }
 }
 

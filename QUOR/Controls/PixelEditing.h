@@ -73,9 +73,10 @@ protected:
     void TrimUndoChain();
     // Registers and pushes a new action on the undo chain, applies it and empties the redo chain.
     bool RecordNewAction(CPixelEditUndoRedoAction* pAction);
-    // The fill from the start cell in the work list, at a depth of 4, 8 or (any other) 32 bits.
+    // The fill from a start cell of the old colour at a depth of 4, 8 or (any other) 32 bits,
+    // with the visited marks cleared inside a frame of set ones.
     template <WORD wBits>
-    void FillAtDepth(DWORD dwOldColor, DWORD dwNewColor);
+    void FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, DWORD dwNewColor);
 
     ICONIMAGE* _pImage;
     LONG _lPreferredChainSize;

@@ -180,4 +180,19 @@ TEST(PixelEditFill, UniformImageBecomesOneStepInQueueOrder)
     }
 }
 
+TEST(PixelEditFill, RefusesAnImageWhoseCellsCannotBeMarked)
+{
+    // A header that claims more cells than the address space holds: only the start cell is read.
+    CTestImage image(8, 4, 4);
+    const std::vector<BYTE> before = image.Snapshot();
+    image.Get()->iiHeader.biWidth = 70000;
+    image.Get()->iiHeader.biHeight = 70000;
+    CPixelEditing editor;
+    editor.SetIconImage(image.Get());
+    EXPECT_FALSE(editor.Fill(0, 0, 1));
+    EXPECT_EQ(editor.CountUndoChain(), 0);
+    EXPECT_EQ(image.Snapshot(), before);
+    editor.SetIconImage(NULL);
+}
+
 } // namespace
