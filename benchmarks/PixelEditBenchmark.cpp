@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -175,6 +176,20 @@ double PaintAlone(Quor::CPixelEdit* pEdit, const RECT* pRect)
     });
 }
 
+// One pass over the 256 x 256 pixels through an accessor, in milliseconds (best of several).
+template <class Get>
+double AccessorPass(Get get)
+{
+    volatile DWORD dwSink = 0;
+    return Best(9, NULL, [&]() {
+        DWORD dwSum = 0;
+        for (LONG y = 0; y < 256; ++y)
+            for (LONG x = 0; x < 256; ++x)
+                dwSum += get(x, y);
+        dwSink = dwSum;
+    });
+}
+
 } // namespace
 
 int main()
@@ -253,7 +268,6 @@ int main()
     for (WORD wBits : {8, 4, 32}) {
         CImage uniform(wBits, 256, 256);
         CPixelEdit_SetIconImage(pEdit, uniform.Get());
-        ICONIMAGE* pImage = uniform.Get();
         const double dFill = Best(9,
                                   [&]() {
                                       uniform.Clear();
@@ -261,27 +275,26 @@ int main()
                                       CPixelEdit_ClearRedoChain(pEdit);
                                   },
                                   [&]() { CPixelEdit_Fill(pEdit, 128, 128, 1); });
-        volatile DWORD dwSink = 0;
-        const double dPass = Best(9, NULL, [&]() {
-            DWORD dwSum = 0;
-            for (LONG y = 0; y < 256; ++y) {
-                for (LONG x = 0; x < 256; ++x) {
-                    switch (wBits) {
-                    case 4: dwSum += Quor::CIcon::BmpXORgetColor4bpp(pImage->iiXOR, x, y, 256, 256); break;
-                    case 8: dwSum += Quor::CIcon::BmpXORgetColor8bpp(pImage->iiXOR, x, y, 256, 256); break;
-                    default: dwSum += Quor::CIcon::BmpXORgetColor32bpp(pImage->iiXOR, x, y, 256, 256); break;
-                    }
-                }
-            }
-            dwSink = dwSum;
-        });
-        (void)dwSink;
+        const BYTE* pBits = uniform.Get()->iiXOR;
+        double dPass = 0;
+        switch (wBits) {
+        case 4: dPass = AccessorPass([&](LONG x, LONG y) { return Quor::CIcon::BmpXORgetColor4bpp(pBits, x, y, 256, 256); }); break;
+        case 8: dPass = AccessorPass([&](LONG x, LONG y) { return Quor::CIcon::BmpXORgetColor8bpp(pBits, x, y, 256, 256); }); break;
+        default: dPass = AccessorPass([&](LONG x, LONG y) { return Quor::CIcon::BmpXORgetColor32bpp(pBits, x, y, 256, 256); }); break;
+        }
         if (wBits == 8)
             Row("fill uniform 256x256", dFill, "one accessor pass", dPass);
         else
             std::printf("# fill uniform 256x256 at %d bits: %.3f ms, one accessor pass %.3f ms (%.1f times)\n",
                         wBits, dFill, dPass, dFill / dPass);
     }
+    // The fill's undo records, 24 bytes a cell, land on newly allocated memory: writing that
+    // much alone.
+    std::printf("# writing 65536 undo records into newly allocated memory: %.3f ms\n", Best(9, NULL, []() {
+                    std::unique_ptr<Quor::IMAGMANIPULATION[]> records(new Quor::IMAGMANIPULATION[65536]);
+                    for (LONG n = 0; n < 65536; ++n)
+                        Quor::InitPixelManipulation(&records[(size_t)n], n & 255, n >> 8, 0, 1, 0, 0);
+                }));
     CPixelEdit_SetIconImage(pEdit, NULL);
     CPixelEdit_ClearUndoChain(pEdit);
 
