@@ -5,13 +5,13 @@
 // rectangles inside a cell's inside, across grid lines, on a grid line and over the edge of
 // the grid.
 #include "QUOR/Controls/PixelEdit.h"
+#include "tests/common/PixelTestSupport.h"
 #include "tests/pixeledit/PixelEditTestSupport.h"
 #include "tests/pixeledit/TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -113,30 +113,13 @@ void ReferencePaint(HDC hDC, const RECT& R, CTestImage* pImage, LONG lZoom, POIN
 // The window's pixels as the screen holds them (0x00RRGGBB).
 std::vector<DWORD> Capture(HWND hWnd)
 {
-    BITMAPINFO bmi;
-    ZeroMemory(&bmi, sizeof(bmi));
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = kWidth;
-    bmi.bmiHeader.biHeight = -kHeight;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* pvBits = NULL;
-    HBITMAP hBitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &pvBits, NULL, 0);
-    HDC hMemory = ::CreateCompatibleDC(NULL);
-    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+    QuorTest::CPixelCanvas canvas(kWidth, kHeight);
     HDC hDC = ::GetDC(hWnd);
-    ::BitBlt(hMemory, 0, 0, kWidth, kHeight, hDC, 0, 0, SRCCOPY);
+    ::BitBlt(canvas.GetHDC(), 0, 0, kWidth, kHeight, hDC, 0, 0, SRCCOPY);
     ::ReleaseDC(hWnd, hDC);
-    ::GdiFlush();
-    std::vector<DWORD> pixels((size_t)kWidth * kHeight);
-    if (pvBits)
-        memcpy(pixels.data(), pvBits, pixels.size() * sizeof(DWORD));
-    for (DWORD& dw : pixels)
-        dw &= 0x00FFFFFF;
-    ::SelectObject(hMemory, hOld);
-    ::DeleteDC(hMemory);
-    ::DeleteObject(hBitmap);
+    std::vector<DWORD> pixels((size_t)kWidth * kHeight, CLR_INVALID);
+    if (const DWORD* pBits = canvas.Pixels())
+        std::transform(pBits, pBits + pixels.size(), pixels.begin(), [](DWORD dw) { return dw & 0x00FFFFFF; });
     return pixels;
 }
 
