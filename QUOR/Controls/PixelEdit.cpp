@@ -3,12 +3,18 @@
 
 #include "QUOR/App.h"
 #include "QUOR/Console.h"
+#include "QUOR/Controls/IconImageRows.h"
 #include "QUOR/Exception.h"
 #include "QUOR/ExceptionSlot.h"
 #include "QUOR/ExportFrame.h"
 #include "QUOR/GDI/Icon.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace Quor {
 
@@ -29,16 +35,135 @@ int Coord(LONGLONG v)
     return (int)std::max(-kLimit, std::min(kLimit, v));
 }
 
-void FillRectangle(HDC hDC, LONGLONG l, LONGLONG t, LONGLONG r, LONGLONG b, HBRUSH hBrush)
+// Fills the rectangle unless it lies outside the clip box (where it would paint nothing).
+void FillRectangle(HDC hDC, const RECT& rcClip, LONGLONG l, LONGLONG t, LONGLONG r, LONGLONG b, HBRUSH hBrush)
 {
     RECT rc = {Coord(l), Coord(t), Coord(r), Coord(b)};
-    ::FillRect(hDC, &rc, hBrush);
+    RECT rcMeet;
+    if (::IntersectRect(&rcMeet, &rc, &rcClip))
+        ::FillRect(hDC, &rc, hBrush);
 }
 
-void DrawLine(HDC hDC, LONGLONG x1, LONGLONG y1, LONGLONG x2, LONGLONG y2)
+// Pixels of the composed grid, in the order of a 32-bit DIB (0x00RRGGBB).
+const DWORD kGridPixel = 0x00000000;
+// Most pixels composed for one SetDIBitsToDevice.
+const LONGLONG kBandPixels = 1 << 18;
+
+DWORD PixelOf(COLORREF crColor) { return CIcon::SwapRedBlue(crColor) & 0x00FFFFFF; }
+
+// Colour of the transparency marks of a cell, by the brightness of its colour value (the sum of
+// its three low bytes): the light marker on dark cells, the dark marker on very bright ones.
+DWORD MarkPixel(DWORD dwValue)
 {
-    ::MoveToEx(hDC, Coord(x1), Coord(y1), NULL);
-    ::LineTo(hDC, Coord(x2), Coord(y2));
+    const int s = (int)(dwValue & 0xFF) + (int)((dwValue >> 8) & 0xFF) + (int)((dwValue >> 16) & 0xFF);
+    if (s < 192)
+        return PixelOf(kLightMarkerColor);
+    if (s < 384)
+        return PixelOf(RGB(255, 255, 255));
+    if (s < 576)
+        return PixelOf(RGB(0, 0, 0));
+    return PixelOf(kDarkMarkerColor);
+}
+
+// Paints the cells and grid lines of the image that lie inside the clip box. The pixels are
+// those of filling each cell's inside (zoom x zoom) with its colour, drawing the transparency
+// marks of transparent cells with one-pixel lines and then every grid line in black; they are
+// composed in memory, band by band of rows, and each band goes to the DC in one
+// SetDIBitsToDevice. The cell pitch is p = zoom + 1 and the grid starts at (gx, gy); coordinates
+// are taken in 64 bits and only the clip box is visited.
+void PaintCellsAndGrid(HDC hDC, const RECT& rcClip, const ICONIMAGE& image, LONG lZoom, LONGLONG gx, LONGLONG gy)
+{
+    const LONGLONG W = image.iiHeader.biWidth;
+    const LONGLONG H = image.iiHeader.biHeight;
+    const LONGLONG p = (LONGLONG)lZoom + 1;
+    const LONGLONG left = std::max<LONGLONG>(rcClip.left, gx);
+    const LONGLONG top = std::max<LONGLONG>(rcClip.top, gy);
+    const LONGLONG right = std::min<LONGLONG>(rcClip.right, gx + p * W + 1);
+    const LONGLONG bottom = std::min<LONGLONG>(rcClip.bottom, gy + p * H + 1);
+    if (left >= right || top >= bottom)
+        return;
+    const LONGLONG width = right - left;
+    const LONGLONG bandRows = std::max<LONGLONG>(1, std::min(bottom - top, kBandPixels / width));
+    std::unique_ptr<DWORD[]> band(new (std::nothrow) DWORD[(size_t)(width * bandRows)]);
+    std::unique_ptr<DWORD[]> base(new (std::nothrow) DWORD[(size_t)width]);
+    if (!band || !base)
+        return;
+
+    // Cells of the clip box's columns; the last grid line may lie right of the last cell.
+    const LONGLONG firstColumn = (left - gx) / p;
+    const LONGLONG lastColumn = std::min(W - 1, (right - 1 - gx) / p);
+    const WORD wBits = image.iiHeader.biBitCount;
+    const DWORD* pPalette = (wBits == 4 || wBits == 8) ? image.iiColors : NULL;
+    const LONGLONG h = lZoom / 2;
+    const bool bThreeMarks = lZoom >= 6;
+    const CIconImageRows rows(image);
+
+    // A pixel row inside the cells of one row, without marks, and the transparent cells of
+    // that row (left edge, mark colour).
+    LONGLONG baseRow = -1;
+    std::vector<std::pair<LONGLONG, DWORD>> marked;
+    auto composeBase = [&](LONG i) {
+        std::fill_n(base.get(), width, kGridPixel);
+        marked.clear();
+        const BYTE* pColorRow = rows.ColorRow(i);
+        const BYTE* pMaskRow = rows.MaskRow(i);
+        for (LONGLONG j = firstColumn; j <= lastColumn; ++j) {
+            DWORD dwValue = rows.ColorIn(pColorRow, (LONG)j);
+            if (pPalette)
+                dwValue = pPalette[dwValue & 0xFF];
+            const LONGLONG x = gx + j * p;
+            if (CIconImageRows::MaskIn(pMaskRow, (LONG)j))
+                marked.emplace_back(x, MarkPixel(dwValue));
+            const LONGLONG from = std::max(left, x + 1);
+            const LONGLONG to = std::min(right, x + p);
+            if (from < to)
+                std::fill_n(base.get() + (from - left), to - from, dwValue & 0x00FFFFFF);
+        }
+    };
+    // Marks cross a cell's inside on the diagonal u = t of its column u and row t; from zoom 6 on
+    // also on u = t + h and u = t - h.
+    auto putMark = [&](DWORD* pOut, LONGLONG x, LONGLONG u, DWORD dwMark) {
+        if (u < 1 || u >= p)
+            return;
+        const LONGLONG at = x + u;
+        if (at >= left && at < right)
+            pOut[at - left] = dwMark;
+    };
+
+    BITMAPINFO bmi;
+    ZeroMemory(&bmi, sizeof(bmi));
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = (LONG)width;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    for (LONGLONG y0 = top; y0 < bottom; y0 += bandRows) {
+        const LONGLONG n = std::min(bandRows, bottom - y0);
+        for (LONGLONG y = y0; y < y0 + n; ++y) {
+            DWORD* pOut = band.get() + (y - y0) * width;
+            const LONGLONG i = (y - gy) / p;
+            const LONGLONG t = (y - gy) % p;
+            if (t == 0) {
+                std::fill_n(pOut, width, kGridPixel);
+                continue;
+            }
+            if (i != baseRow) {
+                composeBase((LONG)i);
+                baseRow = i;
+            }
+            memcpy(pOut, base.get(), (size_t)width * sizeof(DWORD));
+            for (const auto& cell : marked) {
+                putMark(pOut, cell.first, t, cell.second);
+                if (bThreeMarks) {
+                    putMark(pOut, cell.first, t + h, cell.second);
+                    putMark(pOut, cell.first, t - h, cell.second);
+                }
+            }
+        }
+        bmi.bmiHeader.biHeight = -(LONG)n; // top-down
+        ::SetDIBitsToDevice(hDC, (int)left, (int)y0, (DWORD)width, (DWORD)n, 0, 0, 0, (UINT)n, band.get(), &bmi,
+                            DIB_RGB_COLORS);
+    }
 }
 
 } // namespace
@@ -258,6 +383,13 @@ LRESULT CPixelEdit::OnPaint(CPaintContext* pContext)
     if (!hDC)
         return 0;
     const RECT R = pContext->GetRect();
+    // Only what lies in the clip box can appear; without one, everything is painted.
+    RECT rcClip;
+    switch (::GetClipBox(hDC, &rcClip)) {
+    case NULLREGION: return 0;
+    case ERROR: rcClip = R; break;
+    default: break;
+    }
     const bool bImage = _pImage != NULL;
     const LONGLONG W = bImage ? _pImage->iiHeader.biWidth : 0;
     const LONGLONG H = bImage ? _pImage->iiHeader.biHeight : 0;
@@ -273,66 +405,25 @@ LRESULT CPixelEdit::OnPaint(CPaintContext* pContext)
         const LONGLONG gridRight = p * W + _lMarginLeft + 1;
         const LONGLONG gridBottom = p * H + _lMarginTop + 1;
         if (_lMarginLeft > 0)
-            FillRectangle(hDC, R.left, R.top, _lMarginLeft, gridBottom, hFace);
+            FillRectangle(hDC, rcClip, R.left, R.top, _lMarginLeft, gridBottom, hFace);
         if (_lMarginTop > 0)
-            FillRectangle(hDC, R.left, R.top, gridRight, _lMarginTop, hFace);
+            FillRectangle(hDC, rcClip, R.left, R.top, gridRight, _lMarginTop, hFace);
         if (gridBottom < R.bottom)
-            FillRectangle(hDC, R.left, gridBottom, gridRight, R.bottom, hFace);
+            FillRectangle(hDC, rcClip, R.left, gridBottom, gridRight, R.bottom, hFace);
         if (gridRight < R.right)
-            FillRectangle(hDC, gridRight, R.top, R.right, R.bottom, hFace);
+            FillRectangle(hDC, rcClip, gridRight, R.top, R.right, R.bottom, hFace);
     }
     ::DeleteObject(hFace);
     if (!bImage || W <= 0 || H <= 0 || !HasPixels())
         return 0;
 
-    // 2. Cells.
-    HGDIOBJ hOldPen = ::SelectObject(hDC, _hDarkMarkerPen);
-    const WORD wBits = _pImage->iiHeader.biBitCount;
-    const bool bPalette = (wBits == 4 || wBits == 8) && _pImage->iiColors;
-    const LONG h = _lZoom / 2;
-    for (LONG i = 0; i < (LONG)H; ++i) {
-        for (LONG j = 0; j < (LONG)W; ++j) {
-            const LONGLONG x = gx + j * p;
-            const LONGLONG y = gy + i * p;
-            DWORD dwValue = ReadColor(j, i);
-            if (bPalette)
-                dwValue = _pImage->iiColors[dwValue & 0xFF];
-            const int s = (int)(dwValue & 0xFF) + (int)((dwValue >> 8) & 0xFF) + (int)((dwValue >> 16) & 0xFF);
-            HBRUSH hBrush = ::CreateSolidBrush(CIcon::SwapRedBlue(dwValue) & 0x00FFFFFF);
-            FillRectangle(hDC, x + 1, y + 1, x + p, y + p, hBrush);
-            ::DeleteObject(hBrush);
-            if (ReadMask(j, i)) {
-                HGDIOBJ hPen;
-                if (s < 192)
-                    hPen = _hLightMarkerPen;
-                else if (s < 384)
-                    hPen = ::GetStockObject(WHITE_PEN);
-                else if (s < 576)
-                    hPen = ::GetStockObject(BLACK_PEN);
-                else
-                    hPen = _hDarkMarkerPen;
-                ::SelectObject(hDC, hPen);
-                DrawLine(hDC, x, y, x + p, y + p);
-                if (_lZoom >= 6) {
-                    DrawLine(hDC, x + h, y, x + p, y + p - h);
-                    DrawLine(hDC, x, y + h, x + p - h, y + p);
-                }
-            }
-        }
-    }
+    // 2. Cells and grid.
+    PaintCellsAndGrid(hDC, rcClip, *_pImage, _lZoom, gx, gy);
 
-    // 3. Grid.
-    ::SelectObject(hDC, ::GetStockObject(BLACK_PEN));
-    for (LONGLONG k = 0; k <= H; ++k)
-        DrawLine(hDC, gx, gy + k * p, gx + p * W + 1, gy + k * p);
-    for (LONGLONG l = 0; l <= W; ++l)
-        DrawLine(hDC, gx + l * p, gy, gx + l * p, gy + p * H + 1);
-    ::SelectObject(hDC, hOldPen);
-
-    // 4. Selection outline.
+    // 3. Selection outline.
     if (_ptSelectionOrigin.x != _ptSelectionTerminus.x || _ptSelectionOrigin.y != _ptSelectionTerminus.y) {
         HPEN hDash = ::CreatePen(PS_DASH, 1, RGB(255, 255, 255));
-        ::SelectObject(hDC, hDash);
+        HGDIOBJ hOldPen = ::SelectObject(hDC, hDash);
         const LONGLONG x1 = std::min(_ptSelectionOrigin.x, _ptSelectionTerminus.x);
         const LONGLONG y1 = std::min(_ptSelectionOrigin.y, _ptSelectionTerminus.y);
         const LONGLONG x2 = (LONGLONG)std::max(_ptSelectionOrigin.x, _ptSelectionTerminus.x) + 1;

@@ -44,6 +44,9 @@ public:
     void AddPaletteManipulation(BYTE bIndex, DWORD dwOldEntry, DWORD dwNewEntry);
     void AddPixelManipulation(LONG lColumn, LONG lRow, DWORD dwOldColor, DWORD dwNewColor, BYTE bOldMask,
                               BYTE bNewMask);
+    // For steps of many records: room for this many in all, and one record as it stands.
+    void Reserve(size_t nRecords) { _records.reserve(nRecords); }
+    void AddManipulation(const IMAGMANIPULATION& record) { _records.push_back(record); }
 
     // Write the new (Redo) or the old (Undo) values of one record into the editor's current
     // image; true when something was written. A record is written whole or not at all: one that

@@ -2,6 +2,7 @@
 #include "QUOR/Controls/PixelEditing.h"
 
 #include "QUOR/AllocationRegistry.h"
+#include "QUOR/Controls/IconImageRows.h"
 #include "QUOR/Console.h"
 #include "QUOR/GDI/Bitmap.h"
 #include "QUOR/GDI/ColorReduction.h"
@@ -13,7 +14,7 @@
 namespace Quor {
 
 CPixelEditing::CPixelEditing()
-    : _pImage(NULL), _lPreferredChainSize(kDefaultPreferredChainSize), _dwFillOldColor(0), _dwFillNewColor(0)
+    : _pImage(NULL), _lPreferredChainSize(kDefaultPreferredChainSize)
 {
 }
 
@@ -200,58 +201,91 @@ bool CPixelEditing::Fill(LONG lColumn, LONG lRow, DWORD dwColor)
     DWORD dwOldColor = 0;
     if (!GetPixel(lColumn, lRow, &dwOldColor, NULL) || dwOldColor == dwColor || !FitsDepth(dwColor))
         return false;
+    // One visited mark per cell, and a frame of marked cells around the image so that
+    // neighbours need no bounds check.
+    const ULONGLONG ullStride = (ULONGLONG)_pImage->iiHeader.biWidth + 2;
+    const ULONGLONG ullMarks = ullStride * ((ULONGLONG)_pImage->iiHeader.biHeight + 2);
+    if (ullMarks > (ULONGLONG)_fillVisited.max_size())
+        return false;
+    const size_t stride = (size_t)ullStride;
+    _fillVisited.assign((size_t)ullMarks, 0);
+    std::fill_n(_fillVisited.begin(), stride, (BYTE)1);
+    std::fill_n(_fillVisited.end() - stride, stride, (BYTE)1);
+    for (size_t n = stride; n < _fillVisited.size() - stride; n += stride) {
+        _fillVisited[n] = 1;
+        _fillVisited[n + stride - 1] = 1;
+    }
 
-    const LONG lWidth = _pImage->iiHeader.biWidth;
-    const LONG lHeight = _pImage->iiHeader.biHeight;
-    _dwFillOldColor = dwOldColor;
-    _dwFillNewColor = dwColor;
-    _fillPoints.clear();
-    _fillVisited.assign((size_t)lWidth * (size_t)lHeight, false);
-    AddFillPoint(lColumn, lRow);
-
-    bool bResult = false;
-    for (size_t i = 0; i < _fillPoints.size(); ++i) {
-        if (FillStep(i))
-            bResult = true;
+    switch (_pImage->iiHeader.biBitCount) {
+    case 4: FillAtDepth<4>(lColumn, lRow, dwOldColor, dwColor); break;
+    case 8: FillAtDepth<8>(lColumn, lRow, dwOldColor, dwColor); break;
+    default: FillAtDepth<32>(lColumn, lRow, dwOldColor, dwColor); break;
     }
     _fillPoints.clear();
     _fillVisited.clear();
-    return bResult;
+    return true;
 }
 
-bool CPixelEditing::FillStep(size_t i)
+template <WORD wBits>
+void CPixelEditing::FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, DWORD dwNewColor)
 {
-    const LONG x = _fillPoints[i].x;
-    const LONG y = _fillPoints[i].y;
-    DWORD dwColor = 0;
-    BYTE bMask = 0;
-    GetPixel(x, y, &dwColor, &bMask);
-    if (dwColor == _dwFillNewColor)
-        return false;
-    SetPixel(x, y, _dwFillNewColor, bMask, i != 0 ? 1 : 0);
+    const CIconImageRows rows(*_pImage);
+    const LONG lHeight = _pImage->iiHeader.biHeight;
+    const ptrdiff_t stride = (ptrdiff_t)_pImage->iiHeader.biWidth + 2;
+    auto markOf = [&](LONG x, LONG y) { return _fillVisited.data() + (y + 1) * stride + x + 1; };
+    _fillPoints.clear();
+    _fillPoints.push_back(POINT{lColumn, lRow});
+    *markOf(lColumn, lRow) = 1;
 
-    static const int kNeighbours[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-    for (const auto& d : kNeighbours) {
-        const LONG nx = x + d[0];
-        const LONG ny = y + d[1];
-        if (!IsInside(nx, ny))
+    // 1. The work list, breadth first from the start cell: each cell queues and marks its
+    // unmarked neighbours of the old colour in a fixed order (the column left, the own column,
+    // the column right, each from the row above to the row below). This is the order of a
+    // cell-by-cell fill that recolours each cell before it looks at its neighbours; reading the
+    // colours ahead of the writes changes nothing, as only queued cells are recoloured and a
+    // queued cell is never read again.
+    static const int kDx[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+    static const int kDy[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+    for (size_t i = 0; i < _fillPoints.size(); ++i) {
+        const LONG x = _fillPoints[i].x;
+        const LONG y = _fillPoints[i].y;
+        BYTE* pMark = markOf(x, y);
+        const BYTE* pAbove = pMark - stride;
+        const BYTE* pBelow = pMark + stride;
+        // All eight marks first: queueing a neighbour marks only that one.
+        unsigned uOpen = (unsigned)(pAbove[-1] == 0) | (unsigned)(pMark[-1] == 0) << 1 |
+                         (unsigned)(pBelow[-1] == 0) << 2 | (unsigned)(pAbove[0] == 0) << 3 |
+                         (unsigned)(pBelow[0] == 0) << 4 | (unsigned)(pAbove[1] == 0) << 5 |
+                         (unsigned)(pMark[1] == 0) << 6 | (unsigned)(pBelow[1] == 0) << 7;
+        if (!uOpen)
             continue;
-        if (ReadColor(nx, ny) == _dwFillOldColor)
-            AddFillPoint(nx, ny);
+        const BYTE* apRows[3] = {y > 0 ? rows.ColorRow(y - 1) : NULL, rows.ColorRow(y),
+                                 y + 1 < lHeight ? rows.ColorRow(y + 1) : NULL};
+        for (; uOpen; uOpen &= uOpen - 1) {
+            const int k = __builtin_ctz(uOpen);
+            const LONG nx = x + kDx[k];
+            if (CIconImageRows::ColorAt<wBits>(apRows[kDy[k] + 1], nx) != dwOldColor)
+                continue;
+            pMark[kDy[k] * stride + kDx[k]] = 1;
+            _fillPoints.push_back(POINT{nx, y + kDy[k]});
+        }
     }
-    return true;
-}
 
-bool CPixelEditing::AddFillPoint(LONG x, LONG y)
-{
-    // The visited set mirrors the work list, so a cell is queued at most once.
-    const size_t n = (size_t)y * (size_t)_pImage->iiHeader.biWidth + (size_t)x;
-    if (n >= _fillVisited.size() || _fillVisited[n])
-        return false;
-    _fillVisited[n] = true;
-    POINT pt = {x, y};
-    _fillPoints.push_back(pt);
-    return true;
+    // 2. One undo step: the records SetPixel would make, the start cell opening a new action and
+    // every later cell appended to it, each applied as it is made. Masks stay.
+    const POINT ptStart = _fillPoints[0];
+    const BYTE bStartMask = rows.Mask(ptStart.x, ptStart.y);
+    CPixelEditUndoRedoAction* pAction =
+        new CPixelEditUndoRedoAction(ptStart.x, ptStart.y, dwOldColor, dwNewColor, bStartMask, bStartMask);
+    RecordNewAction(pAction);
+    pAction->Reserve(_fillPoints.size());
+    IMAGMANIPULATION record = pAction->GetLast();
+    for (size_t i = 1; i < _fillPoints.size(); ++i) {
+        record.lColumnOrIndex = _fillPoints[i].x;
+        record.lRow = _fillPoints[i].y;
+        record.bOldMask = record.bNewMask = rows.Mask(record.lColumnOrIndex, record.lRow);
+        pAction->AddManipulation(record);
+        CIconImageRows::SetColorAt<wBits>(rows.ColorRow(record.lRow), record.lColumnOrIndex, dwNewColor);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -73,19 +73,20 @@ protected:
     void TrimUndoChain();
     // Registers and pushes a new action on the undo chain, applies it and empties the redo chain.
     bool RecordNewAction(CPixelEditUndoRedoAction* pAction);
-    bool FillStep(size_t i);
-    bool AddFillPoint(LONG x, LONG y);
+    // The fill from a start cell of the old colour at a depth of 4, 8 or (any other) 32 bits,
+    // with the visited marks cleared inside a frame of set ones.
+    template <WORD wBits>
+    void FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, DWORD dwNewColor);
 
     ICONIMAGE* _pImage;
     LONG _lPreferredChainSize;
     CPixelEditUndoRedoChain _undo;
     CPixelEditUndoRedoChain _redo;
 
-    // Work list of the running fill (also its set of visited cells).
+    // Work list of the running fill, and the marks of the cells it holds or that lie outside
+    // the image (kept between fills for their storage).
     std::vector<POINT> _fillPoints;
-    std::vector<bool> _fillVisited;
-    DWORD _dwFillOldColor;
-    DWORD _dwFillNewColor;
+    std::vector<BYTE> _fillVisited;
 };
 
 } // namespace Quor

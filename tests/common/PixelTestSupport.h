@@ -22,6 +22,12 @@ public:
     // The same pixel as 0x00RRGGBB (the order of the DIB); CLR_INVALID outside the surface.
     DWORD PixelRgb(int x, int y) const;
     void Fill(COLORREF crColor);
+    // All pixels, top row first, as 0x00RRGGBB with the surface's top byte.
+    const DWORD* Pixels() const
+    {
+        ::GdiFlush();
+        return _pBits;
+    }
     int Width() const { return _nWidth; }
     int Height() const { return _nHeight; }
 
