@@ -556,8 +556,9 @@ namespace {
 // weighted extents); each cell lies in one cell of the level before it.
 constexpr int kLevelShift[CNearestColorFinder::kLevels][3] = {{5, 4, 6}, {4, 3, 5}, {3, 2, 4}}; // red, green, blue
 constexpr DWORD kUnbuilt = 0xFFFFFFFF;
-// A finest cell with one entry that is nearer than 255 to each of its colours holds only the
-// entry's position.
+// A finest cell with a single entry holds only its position: the entry is the nearest below 255 to
+// each colour of the cell, since only white is 255 away from anything (black), and a list whose
+// entries are all 255 away from black holds nothing but white.
 constexpr DWORD kAnswered = 0xFFFFFFFE;
 
 inline size_t CellIndex(const int* pShift, int r, int g, int b)
@@ -678,7 +679,6 @@ CNearestColorFinder::Cell CNearestColorFinder::BuildCell(const std::vector<Candi
     }
     const size_t nGroups = (from.dwCount + 7) / 8;
     _least.resize(8 * nGroups);
-    _greatest.resize(8 * nGroups);
     __m128 boundLo = _mm_set1_ps(255.0f), boundHi = boundLo;
     const CandidateGroup* pGroup = source.data() + from.dwFirst;
     for (size_t i = 0; i < nGroups; ++i) {
@@ -694,15 +694,12 @@ CNearestColorFinder::Cell CNearestColorFinder::BuildCell(const std::vector<Candi
         Distances(greatest[0], greatest[1], greatest[2], greatestLo, greatestHi);
         _mm_storeu_ps(&_least[8 * i], leastLo);
         _mm_storeu_ps(&_least[8 * i + 4], leastHi);
-        _mm_storeu_ps(&_greatest[8 * i], greatestLo);
-        _mm_storeu_ps(&_greatest[8 * i + 4], greatestHi);
         boundLo = _mm_min_ps(boundLo, greatestLo);
         boundHi = _mm_min_ps(boundHi, greatestHi);
     }
     const __m128 limit = LeastLane(boundLo, boundHi), never = _mm_set1_ps(255.0f);
     const size_t nQuads = 2 * nGroups;
     Cell cell{static_cast<DWORD>(pool.size()), 0};
-    float fGreatest = 255.0f;
     for (size_t i = 0; i < nQuads; ++i) {
         __m128 least = _mm_loadu_ps(&_least[4 * i]);
         int nLanes = _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(least, limit), _mm_cmplt_ps(least, never)));
@@ -714,10 +711,9 @@ CNearestColorFinder::Cell CNearestColorFinder::BuildCell(const std::vector<Candi
             size_t nLane = nEntry % 8;
             Append(pool, cell, group.anRed[nLane], group.anGreen[nLane], group.anBlue[nLane],
                    group.abPosition[nLane]);
-            fGreatest = _greatest[nEntry];
         }
     }
-    if (bFinest && cell.dwCount == 1 && fGreatest < 255.0f) {
+    if (bFinest && cell.dwCount == 1) {
         cell = Cell{pool.back().abPosition[0], kAnswered};
         pool.pop_back();
         return cell;

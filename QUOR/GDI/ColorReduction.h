@@ -88,9 +88,8 @@ private:
     Cell _all; // the whole list in _palette
     std::vector<Cell> _cells[kLevels];
     std::vector<CandidateGroup> _pools[kLevels];
-    std::vector<float> _least;    // scratch of BuildCell
-    std::vector<float> _greatest; // scratch of BuildCell
-    std::vector<DWORD> _recent;   // (colour << 8) | position, by a hash of the colour
+    std::vector<float> _least;  // scratch of BuildCell
+    std::vector<DWORD> _recent; // (colour << 8) | position, by a hash of the colour
 };
 
 // The colours (blue in the low byte, the high byte ignored) as they come back from the screen's

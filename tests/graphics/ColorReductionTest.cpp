@@ -208,9 +208,12 @@ struct Source {
     std::vector<BYTE> bytes;
 };
 
+// Alpha values, neighbours among them (their colours sit next to each other in descending order).
+const BYTE kAlphas[] = {0xFF, 0x00, 0x80, 0x7F, 0x01, 0xFE, 0x81};
+
 // A picture of about nColors colours, in runs of 1 to 4 pixels. With bCoarse every channel is a
-// multiple of 0x33, so that many colours lie exactly between palette entries; nAlphas alpha
-// values are spread over the colours of 4-byte pixels.
+// multiple of 0x33, so that many colours lie exactly between palette entries; the first nAlphas
+// of kAlphas are spread over the colours of 4-byte pixels.
 Source MakeSource(const char* szName, int nBytesPerPixel, int nWidth, int nHeight, int nPad, int nColors,
                   int nAlphas, bool bCoarse, unsigned nSeed)
 {
@@ -220,7 +223,7 @@ Source MakeSource(const char* szName, int nBytesPerPixel, int nWidth, int nHeigh
         c = random();
         if (bCoarse)
             c = ((c % 6) * 0x33) | (((c >> 8) % 6) * 0x33) << 8 | (((c >> 16) % 6) * 0x33) << 16 | (c & 0xFF000000);
-        c = (c & 0x00FFFFFF) | (static_cast<DWORD>(random() % nAlphas) * 0x35u % 256) << 24;
+        c = (c & 0x00FFFFFF) | static_cast<DWORD>(kAlphas[random() % nAlphas]) << 24;
     }
     Source s{szName, nBytesPerPixel, nWidth, nHeight, nWidth * nBytesPerPixel + nPad, {}};
     s.bytes.resize(static_cast<size_t>(s.nBytesPerRow) * nHeight);
@@ -253,7 +256,7 @@ const std::vector<Source>& Sources()
         MakeSource("all pixels sorted", 4, 257, 255, 0, 40000, 5, false, 6),
         MakeSource("presence bits, seven alpha values", 4, 641, 450, 4, 30000, 7, false, 7),
         MakeSource("presence bits, 3 bytes per pixel", 3, 643, 410, 1, 25000, 1, false, 8),
-        MakeSource("presence bits, 16-bit pixels", 2, 601, 440, 2, 20000, 1, false, 9),
+        MakeSource("presence bits, 16-bit pixels", 2, 601, 440, 2, 30000, 1, false, 9),
     };
     return s_sources;
 }
@@ -422,6 +425,29 @@ TEST(ReferenceTest, FinderAgreesOnTiesAndAlpha)
         }
         EXPECT_EQ(0, nWrong) << palette.first << ": of " << around.size() << " colours";
     }
+
+    // A colour at the far corner of an aligned box from an entry at its near corner, and an earlier
+    // entry just as far beyond that corner (the same channel differences): the earlier one wins.
+    int nWrong = 0;
+    for (int nSize = 0; nSize < 7 * 7 * 7; ++nSize) {
+        const int anSize[3] = {1 << (nSize % 7), 1 << (nSize / 7 % 7), 1 << (nSize / 49)};
+        for (int nOrigin = 0; nOrigin < 2; ++nOrigin) {
+            DWORD dwNear = 0, dwCorner = 0, dwBeyond = 0;
+            for (int c = 0; c < 3; ++c) {
+                int nRoom = (256 - 2 * (anSize[c] - 1)) / anSize[c];
+                int nLow = static_cast<int>(random() % nRoom) * anSize[c];
+                dwNear |= static_cast<DWORD>(nLow) << (8 * c);
+                dwCorner |= static_cast<DWORD>(nLow + anSize[c] - 1) << (8 * c);
+                dwBeyond |= static_cast<DWORD>(nLow + 2 * (anSize[c] - 1)) << (8 * c);
+            }
+            ColorList palette{dwBeyond, dwNear};
+            CNearestColorFinder finder(palette);
+            if (finder.Find(dwCorner) != ReferenceNearest(palette, dwCorner) && ++nWrong <= 3)
+                ADD_FAILURE() << "box " << anSize[0] << " x " << anSize[1] << " x " << anSize[2] << " from " << std::hex
+                              << dwNear << ": the corner " << dwCorner << " is as near to " << dwBeyond;
+        }
+    }
+    EXPECT_EQ(0, nWrong);
 }
 
 TEST(UsedColorIndicesTest, ByBitCount)
