@@ -572,6 +572,20 @@ constexpr size_t CellCount(const int* pShift)
     return static_cast<size_t>(1) << (24 - pShift[0] - pShift[1] - pShift[2]);
 }
 
+// The finest cells halve the cells of the level before in each channel; the eight of one such cell
+// are made together when it is first asked, so only the colours met cost memory.
+constexpr const int* kFinestShift = kLevelShift[CNearestColorFinder::kLevels - 1];
+constexpr const int* kOuterShift = kLevelShift[CNearestColorFinder::kLevels - 2];
+static_assert(kFinestShift[0] + 1 == kOuterShift[0] && kFinestShift[1] + 1 == kOuterShift[1] &&
+                  kFinestShift[2] + 1 == kOuterShift[2],
+              "eight finest cells to a cell of the level before");
+
+inline size_t FinestInOuter(int r, int g, int b)
+{
+    return static_cast<size_t>(((r >> kFinestShift[0]) & 1) | (((g >> kFinestShift[1]) & 1) << 1) |
+                               (((b >> kFinestShift[2]) & 1) << 2));
+}
+
 constexpr int kRecentBits = 12;
 
 constexpr size_t RecentSlot(DWORD rgb)
@@ -594,9 +608,10 @@ inline void Distances(__m128i dR, __m128i dG, __m128i dB, __m128& lo, __m128& hi
                     _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(dB, zero)), wB));
 }
 
-inline __m128i Lanes(const short* p)
+// Eight channel values, one in each 16-bit lane.
+inline __m128i Lanes(const BYTE* p)
 {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
 }
 
 inline __m128i AbsDiff(__m128i a, __m128i b)
@@ -619,13 +634,16 @@ CNearestColorFinder::CNearestColorFinder(const ColorList& colors)
     : _all{0, 0}, _recent(static_cast<size_t>(1) << kRecentBits, 0)
 {
     for (int nLevel = 0; nLevel < kLevels; ++nLevel) {
-        _cells[nLevel].assign(CellCount(kLevelShift[nLevel]), Cell{0, kUnbuilt});
+        if (nLevel < kLevels - 1)
+            _cells[nLevel].assign(CellCount(kLevelShift[nLevel]), Cell{0, kUnbuilt});
         _pools[nLevel].reserve(CellCount(kLevelShift[nLevel]) * 2);
     }
+    _cells[kLevels - 1].reserve(CellCount(kFinestShift));
+    _finest.assign(CellCount(kOuterShift), kUnbuilt);
     for (size_t i = 0; i < colors.size(); ++i) {
         DWORD e = colors[i];
-        Append(_palette, _all, static_cast<short>(e & 0xFF), static_cast<short>((e >> 8) & 0xFF),
-               static_cast<short>((e >> 16) & 0xFF), static_cast<BYTE>(i));
+        Append(_palette, _all, static_cast<BYTE>(e & 0xFF), static_cast<BYTE>((e >> 8) & 0xFF),
+               static_cast<BYTE>((e >> 16) & 0xFF), static_cast<BYTE>(i));
     }
     FillUp(_palette, _all);
     // A slot holds (colour << 8) | position; zero would claim colour 0 in its slot, so that one
@@ -633,16 +651,16 @@ CNearestColorFinder::CNearestColorFinder(const ColorList& colors)
     _recent[RecentSlot(0)] = 1u << 8;
 }
 
-void CNearestColorFinder::Append(std::vector<CandidateGroup>& pool, Cell& cell, short nRed, short nGreen, short nBlue,
+void CNearestColorFinder::Append(std::vector<CandidateGroup>& pool, Cell& cell, BYTE bRed, BYTE bGreen, BYTE bBlue,
                                  BYTE bPosition)
 {
     size_t nLane = cell.dwCount % 8;
     if (nLane == 0)
         pool.emplace_back();
     CandidateGroup& group = pool.back();
-    group.anRed[nLane] = nRed;
-    group.anGreen[nLane] = nGreen;
-    group.anBlue[nLane] = nBlue;
+    group.abRed[nLane] = bRed;
+    group.abGreen[nLane] = bGreen;
+    group.abBlue[nLane] = bBlue;
     group.abPosition[nLane] = bPosition;
     ++cell.dwCount;
 }
@@ -655,9 +673,9 @@ void CNearestColorFinder::FillUp(std::vector<CandidateGroup>& pool, const Cell& 
     CandidateGroup& group = pool.back();
     size_t nLast = cell.dwCount % 8 - 1;
     for (size_t nLane = nLast + 1; nLane < 8; ++nLane) {
-        group.anRed[nLane] = group.anRed[nLast];
-        group.anGreen[nLane] = group.anGreen[nLast];
-        group.anBlue[nLane] = group.anBlue[nLast];
+        group.abRed[nLane] = group.abRed[nLast];
+        group.abGreen[nLane] = group.abGreen[nLast];
+        group.abBlue[nLane] = group.abBlue[nLast];
         group.abPosition[nLane] = group.abPosition[nLast];
     }
 }
@@ -682,7 +700,7 @@ CNearestColorFinder::Cell CNearestColorFinder::BuildCell(const std::vector<Candi
     __m128 boundLo = _mm_set1_ps(255.0f), boundHi = boundLo;
     const CandidateGroup* pGroup = source.data() + from.dwFirst;
     for (size_t i = 0; i < nGroups; ++i) {
-        const __m128i channel[3] = {Lanes(pGroup[i].anRed), Lanes(pGroup[i].anGreen), Lanes(pGroup[i].anBlue)};
+        const __m128i channel[3] = {Lanes(pGroup[i].abRed), Lanes(pGroup[i].abGreen), Lanes(pGroup[i].abBlue)};
         __m128i least[3], greatest[3];
         for (int c = 0; c < 3; ++c) {
             least[c] = _mm_max_epi16(
@@ -709,7 +727,7 @@ CNearestColorFinder::Cell CNearestColorFinder::BuildCell(const std::vector<Candi
                 break;
             const CandidateGroup& group = pGroup[nEntry / 8];
             size_t nLane = nEntry % 8;
-            Append(pool, cell, group.anRed[nLane], group.anGreen[nLane], group.anBlue[nLane],
+            Append(pool, cell, group.abRed[nLane], group.abGreen[nLane], group.abBlue[nLane],
                    group.abPosition[nLane]);
         }
     }
@@ -724,7 +742,18 @@ CNearestColorFinder::Cell CNearestColorFinder::BuildCell(const std::vector<Candi
 
 const CNearestColorFinder::Cell& CNearestColorFinder::CellOf(int nLevel, int r, int g, int b)
 {
-    Cell& cell = _cells[nLevel][CellIndex(kLevelShift[nLevel], r, g, b)];
+    Cell* pCell;
+    if (nLevel == kLevels - 1) {
+        DWORD& dwEight = _finest[CellIndex(kOuterShift, r, g, b)];
+        if (dwEight == kUnbuilt) {
+            dwEight = static_cast<DWORD>(_cells[nLevel].size());
+            _cells[nLevel].resize(_cells[nLevel].size() + 8, Cell{0, kUnbuilt});
+        }
+        pCell = &_cells[nLevel][dwEight + FinestInOuter(r, g, b)];
+    } else {
+        pCell = &_cells[nLevel][CellIndex(kLevelShift[nLevel], r, g, b)];
+    }
+    Cell& cell = *pCell;
     if (cell.dwCount == kUnbuilt) {
         // Only the entries of the enclosing cell can be nearest to a colour inside this one.
         const bool bFinest = nLevel == kLevels - 1;
@@ -744,7 +773,9 @@ BYTE CNearestColorFinder::Find(DWORD dwColor)
     if ((recent >> 8) == rgb)
         return static_cast<BYTE>(recent);
     const int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb >> 16;
-    const Cell& cell = CellOf(kLevels - 1, r, g, b);
+    const DWORD dwEight = _finest[CellIndex(kOuterShift, r, g, b)];
+    const Cell* pCell = dwEight == kUnbuilt ? NULL : &_cells[kLevels - 1][dwEight + FinestInOuter(r, g, b)];
+    const Cell& cell = pCell && pCell->dwCount != kUnbuilt ? *pCell : CellOf(kLevels - 1, r, g, b);
     BYTE bBest = 0;
     if (cell.dwCount == kAnswered) {
         bBest = static_cast<BYTE>(cell.dwFirst);
@@ -755,8 +786,8 @@ BYTE CNearestColorFinder::Find(DWORD dwColor)
                       blue = _mm_set1_epi16(static_cast<short>(b));
         const CandidateGroup* pGroup = _pools[kLevels - 1].data() + cell.dwFirst;
         auto distances = [&](size_t nGroup, __m128& dLo, __m128& dHi) {
-            Distances(AbsDiff(Lanes(pGroup[nGroup].anRed), red), AbsDiff(Lanes(pGroup[nGroup].anGreen), green),
-                      AbsDiff(Lanes(pGroup[nGroup].anBlue), blue), dLo, dHi);
+            Distances(AbsDiff(Lanes(pGroup[nGroup].abRed), red), AbsDiff(Lanes(pGroup[nGroup].abGreen), green),
+                      AbsDiff(Lanes(pGroup[nGroup].abBlue), blue), dLo, dHi);
         };
         __m128 firstLo, firstHi;
         distances(0, firstLo, firstHi);

@@ -60,9 +60,9 @@ public:
 private:
     // Eight entries side by side; a list's last group is filled up with copies of its last entry.
     struct CandidateGroup {
-        short anRed[8];
-        short anGreen[8];
-        short anBlue[8];
+        BYTE abRed[8];
+        BYTE abGreen[8];
+        BYTE abBlue[8];
         BYTE abPosition[8]; // in the list
     };
     // A list of entries in a pool of groups, in list order.
@@ -70,7 +70,7 @@ private:
         DWORD dwFirst; // first group, or the position every colour gets when the cell is answered
         DWORD dwCount; // entries; two values above any count mark unbuilt and answered cells
     };
-    static void Append(std::vector<CandidateGroup>& pool, Cell& cell, short nRed, short nGreen, short nBlue,
+    static void Append(std::vector<CandidateGroup>& pool, Cell& cell, BYTE bRed, BYTE bGreen, BYTE bBlue,
                        BYTE bPosition);
     static void FillUp(std::vector<CandidateGroup>& pool, const Cell& cell);
     // Appends to pool the entries of from that can be nearest to a colour of the cell (cut by
@@ -86,7 +86,8 @@ public:
 private:
     std::vector<CandidateGroup> _palette;
     Cell _all; // the whole list in _palette
-    std::vector<Cell> _cells[kLevels];
+    std::vector<Cell> _cells[kLevels]; // the finest ones eight by eight, as _finest places them
+    std::vector<DWORD> _finest;        // by cell of the level before the finest: its first finest cell
     std::vector<CandidateGroup> _pools[kLevels];
     std::vector<float> _least;  // scratch of BuildCell
     std::vector<DWORD> _recent; // (colour << 8) | position, by a hash of the colour
