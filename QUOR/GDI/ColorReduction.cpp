@@ -224,10 +224,13 @@ bool CollectNewColors(const Reader& read, const BYTE* pPixels, int nWidth, int n
     });
 }
 
-// Up to this many colours a hash set, which then stays in the caches, collects them. Past it,
-// pictures of up to kSortedPixelLimit pixels have all their colours sorted, larger ones set
-// presence bits of the colour cube.
-constexpr size_t kHashedColorLimit = 1u << 14;
+// A hash set collects the colours while it stays small: up to a 16th of the pixels' count (at
+// least 1024, at most 16384 colours). Past that, pictures of up to kSortedPixelLimit pixels have
+// all their colours sorted, larger ones set presence bits of the colour cube.
+inline size_t HashedColorLimit(ULONGLONG nPixels)
+{
+    return static_cast<size_t>(std::min<ULONGLONG>(1u << 14, std::max<ULONGLONG>(nPixels / 16, 1024)));
+}
 constexpr ULONGLONG kSortedPixelLimit = 1u << 18;
 // Presence bits: one cube of 2^24 bits for each alpha value met, up to this many of them.
 constexpr size_t kCubeCount = 4;
@@ -475,8 +478,9 @@ ColorList Utils_CollectDistinctColorsDescending(const BYTE* pPixels, int nBytesP
         return colors;
     WithPixelReader(nBytesPerPixel, [&](const auto& read, auto size) {
         constexpr int N = decltype(size)::value;
-        if (!CollectNewColors<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, kHashedColorLimit, colors)) {
-            if (static_cast<ULONGLONG>(nWidth) * static_cast<ULONGLONG>(nHeight) <= kSortedPixelLimit) {
+        const ULONGLONG nPixels = static_cast<ULONGLONG>(nWidth) * static_cast<ULONGLONG>(nHeight);
+        if (!CollectNewColors<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, HashedColorLimit(nPixels), colors)) {
+            if (nPixels <= kSortedPixelLimit) {
                 CollectSortedColorsDescending<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, colors);
                 return;
             }

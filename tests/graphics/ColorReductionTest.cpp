@@ -253,6 +253,7 @@ const std::vector<Source>& Sources()
         MakeSource("3 bytes per pixel", 3, 31, 17, 3, 2000, 1, false, 3),
         MakeSource("16-bit pixels", 2, 45, 23, 2, 900, 1, false, 4),
         MakeSource("a pixel size that reads nothing", 1, 9, 4, 1, 50, 1, false, 5),
+        MakeSource("many colours on few pixels", 3, 41, 37, 1, 5000, 1, false, 10),
         MakeSource("all pixels sorted", 4, 257, 255, 0, 40000, 5, false, 6),
         MakeSource("presence bits, seven alpha values", 4, 641, 450, 4, 30000, 7, false, 7),
         MakeSource("presence bits, 3 bytes per pixel", 3, 643, 410, 1, 25000, 1, false, 8),
