@@ -10,7 +10,6 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>

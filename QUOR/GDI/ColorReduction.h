@@ -26,8 +26,9 @@ void Utils_Expand16BitRows(const BYTE* pSource, int nSourceStride, const DWORD* 
 ColorList Utils_CollectDistinctColors(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight,
                                       int nBytesPerRow);
 
-// The same colours in descending order, as the quantiser sorts them: a hash set while few colours
-// are found, past that a radix sort of every pixel's colour.
+// The same colours in descending order, as the quantiser sorts them: collected in a hash set while
+// they are few, past that by sorting every pixel's colour (smaller pictures) or in presence bits
+// of the colour cube (larger ones).
 ColorList Utils_CollectDistinctColorsDescending(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight,
                                                 int nBytesPerRow);
 
