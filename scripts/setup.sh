@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # setup.sh - installs what building and testing need on Debian 12 (run as root, or with sudo).
-# Quick when everything is installed already. QUOR_SETUP_SCREENSHOTS=1 adds imagemagick.
+# Quick when everything is installed already. QUOR_SETUP_SCREENSHOTS=1 or QUOR_SETUP_BENCH=1 adds
+# imagemagick.
 set -euo pipefail
 
 native_pkgs=(cmake make g++-mingw-w64-i686-posix googletest wine xvfb xauth
              python3 x11-apps procps util-linux bsdutils)
 i386_pkgs=(wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386)
-if [ "${QUOR_SETUP_SCREENSHOTS:-0}" = 1 ]; then
+if [ "${QUOR_SETUP_SCREENSHOTS:-0}" = 1 ] || [ "${QUOR_SETUP_BENCH:-0}" = 1 ]; then
     native_pkgs+=(imagemagick)
 fi
 

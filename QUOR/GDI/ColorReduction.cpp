@@ -7,10 +7,15 @@
 #include "QUOR/GDI/ColorTables.h"
 #include "QUOR/GDI/DC.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <new>
+#include <type_traits>
 
 namespace Quor {
 
@@ -24,9 +29,132 @@ void CopyError(const wchar_t* wszFormat, WORD wBits)
     Utils_WriteError(wszText);
 }
 
+// Weights of the nearest-colour distance: single-precision products of the channel differences,
+// added red, green, then blue.
+constexpr float kWeightRed = 0.299f;
+constexpr float kWeightGreen = 0.587f;
+constexpr float kWeightBlue = 0.114f;
+
 inline float Distance(int dR, int dG, int dB)
 {
-    return static_cast<float>(dR) * 0.299f + static_cast<float>(dG) * 0.587f + static_cast<float>(dB) * 0.114f;
+    return static_cast<float>(dR) * kWeightRed + static_cast<float>(dG) * kWeightGreen +
+           static_cast<float>(dB) * kWeightBlue;
+}
+
+inline int AbsDiff(int a, int b)
+{
+    return a > b ? a - b : b - a;
+}
+
+// The library's 5- and 6-bit channel scaling as tables, built once.
+struct CChannelScale {
+    CChannelScale()
+    {
+        for (int v = 0; v < 32; ++v)
+            ab5[v] = Utils_Scale5To8(static_cast<BYTE>(v));
+        for (int v = 0; v < 64; ++v)
+            ab6[v] = Utils_Scale6To8(static_cast<BYTE>(v));
+    }
+    BYTE ab5[32];
+    BYTE ab6[64];
+};
+
+const CChannelScale& ChannelScale()
+{
+    static const CChannelScale s_scale;
+    return s_scale;
+}
+
+// Reads pixels of N bytes: Key gives a value that is equal exactly for equal pixels, Color the
+// reduction colour of a key. N = 0 stands for the sizes that read nothing (every colour 0).
+template <int N>
+struct CPixelReader {
+    DWORD Key(const BYTE*) const { return 0; }
+    DWORD Color(DWORD) const { return 0; }
+};
+
+// Blue, green, red, alpha.
+template <>
+struct CPixelReader<4> {
+    DWORD Key(const BYTE* p) const
+    {
+        DWORD v;
+        std::memcpy(&v, p, sizeof(v));
+        return v;
+    }
+    DWORD Color(DWORD v) const { return (v & 0xFF00FF00) | ((v & 0xFF) << 16) | ((v >> 16) & 0xFF); }
+};
+
+// Blue, green, red; alpha 0.
+template <>
+struct CPixelReader<3> {
+    DWORD Key(const BYTE* p) const
+    {
+        return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16);
+    }
+    DWORD Color(DWORD v) const { return (v & 0x0000FF00) | ((v & 0xFF) << 16) | ((v >> 16) & 0xFF); }
+};
+
+// A 16-bit pixel, low byte first: blue in bits 0 to 4, green 5 to 10, red 11 to 15; alpha 0.
+template <>
+struct CPixelReader<2> {
+    CPixelReader() : scale(ChannelScale()) {}
+    DWORD Key(const BYTE* p) const { return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8); }
+    DWORD Color(DWORD w) const
+    {
+        return (static_cast<DWORD>(scale.ab5[w & 0x1F]) << 16) | (static_cast<DWORD>(scale.ab6[(w >> 5) & 0x3F]) << 8) |
+               scale.ab5[(w >> 11) & 0x1F];
+    }
+    const CChannelScale& scale;
+};
+
+// Calls f(reader, pixel size) with the reader of the pixel size; the size is a compile-time
+// constant, so each size gets loops of its own.
+template <typename F>
+void WithPixelReader(int nBytesPerPixel, F&& f)
+{
+    switch (nBytesPerPixel) {
+    case 4:
+        f(CPixelReader<4>(), std::integral_constant<int, 4>());
+        break;
+    case 3:
+        f(CPixelReader<3>(), std::integral_constant<int, 3>());
+        break;
+    case 2:
+        f(CPixelReader<2>(), std::integral_constant<int, 2>());
+        break;
+    default:
+        f(CPixelReader<0>(), std::integral_constant<int, 0>());
+        break;
+    }
+}
+
+// The first column from x on whose pixel's key differs from dwKey; nWidth when there is none.
+template <int N, typename Reader>
+inline int EndOfRun(const Reader& read, const BYTE* pRow, int x, int nWidth, DWORD dwKey)
+{
+    for (const BYTE* p = pRow + static_cast<size_t>(x) * N; x < nWidth && read.Key(p) == dwKey; p += N)
+        ++x;
+    return x;
+}
+
+// Calls f(key) for every pixel whose key differs from the pixel's before it, rows from the first
+// stored row, each from column 0 (the first pixel counts as new), while f answers true; false when
+// f stopped the walk. At least one pixel.
+template <int N, typename Reader, typename F>
+bool ForEachNewKey(const Reader& read, const BYTE* pPixels, int nWidth, int nHeight, int nBytesPerRow, F&& f)
+{
+    DWORD dwKey = ~read.Key(pPixels);
+    for (int y = 0; y < nHeight; ++y) {
+        const BYTE* pRow = pPixels + static_cast<size_t>(y) * nBytesPerRow;
+        for (int x = EndOfRun<N>(read, pRow, 0, nWidth, dwKey); x < nWidth;
+             x = EndOfRun<N>(read, pRow, x + 1, nWidth, dwKey)) {
+            dwKey = read.Key(pRow + static_cast<size_t>(x) * N);
+            if (!f(dwKey))
+                return false;
+        }
+    }
+    return true;
 }
 
 // Open-addressing set of 32-bit colours (the value 0 is kept aside as the empty slot marker).
@@ -79,9 +207,177 @@ private:
     bool _bHasZero;
 };
 
-inline int AbsDiff(int a, int b)
+// Appends the distinct colours to colors in order of first appearance; stops and answers false
+// once colors holds more than nLimit of them.
+template <int N, typename Reader>
+bool CollectNewColors(const Reader& read, const BYTE* pPixels, int nWidth, int nHeight, int nBytesPerRow,
+                      size_t nLimit, ColorList& colors)
 {
-    return a > b ? a - b : b - a;
+    CColorSet seen;
+    return ForEachNewKey<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, [&](DWORD dwKey) {
+        DWORD c = read.Color(dwKey);
+        if (!seen.Insert(c))
+            return true;
+        colors.push_back(c);
+        return colors.size() <= nLimit;
+    });
+}
+
+// A hash set collects the colours while it stays small: up to a 16th of the pixels' count (at
+// least 1024, at most 16384 colours). Past that, pictures of up to kSortedPixelLimit pixels have
+// all their colours sorted, larger ones set presence bits of the colour cube.
+inline size_t HashedColorLimit(ULONGLONG nPixels)
+{
+    return static_cast<size_t>(std::min<ULONGLONG>(1u << 14, std::max<ULONGLONG>(nPixels / 16, 1024)));
+}
+constexpr ULONGLONG kSortedPixelLimit = 1u << 18;
+// Presence bits: one cube of 2^24 bits for each alpha value met, up to this many of them.
+constexpr size_t kCubeCount = 4;
+constexpr size_t kCubeWords = (static_cast<size_t>(1) << 24) / 32;
+
+// Sorts in descending order: a stable pass of 256 buckets per byte, from the lowest byte, each
+// skipped when all values share that byte.
+void SortDescending(ColorList& values)
+{
+    const size_t n = values.size();
+    if (n < 256) {
+        std::sort(values.begin(), values.end(), std::greater<DWORD>());
+        return;
+    }
+    ColorList sorted(n);
+    size_t counts[4][256] = {};
+    for (DWORD c : values) {
+        ++counts[0][c & 0xFF];
+        ++counts[1][(c >> 8) & 0xFF];
+        ++counts[2][(c >> 16) & 0xFF];
+        ++counts[3][c >> 24];
+    }
+    for (int d = 0; d < 4; ++d) {
+        const unsigned nShift = 8 * d;
+        if (counts[d][(values[0] >> nShift) & 0xFF] == n)
+            continue;
+        size_t offsets[256];
+        size_t nSum = 0;
+        for (int k = 255; k >= 0; --k) {
+            offsets[k] = nSum;
+            nSum += counts[d][k];
+        }
+        for (DWORD c : values)
+            sorted[offsets[(c >> nShift) & 0xFF]++] = c;
+        values.swap(sorted);
+    }
+}
+
+// The distinct colours in descending order by sorting every pixel's colour (a run of one colour
+// once) and keeping each value once.
+template <int N, typename Reader>
+void CollectSortedColorsDescending(const Reader& read, const BYTE* pPixels, int nWidth, int nHeight, int nBytesPerRow,
+                                   ColorList& colors)
+{
+    colors.clear();
+    colors.reserve(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight));
+    ForEachNewKey<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, [&](DWORD dwKey) {
+        colors.push_back(read.Color(dwKey));
+        return true;
+    });
+    SortDescending(colors);
+    colors.erase(std::unique(colors.begin(), colors.end()), colors.end());
+}
+
+// The distinct colours in descending order from presence bits: a cube of bits for each of the
+// first kCubeCount alpha values met, a hash set for the colours of any further ones. False when
+// the memory cannot be had.
+template <int N, typename Reader>
+bool CollectManyColorsDescending(const Reader& read, const BYTE* pPixels, int nWidth, int nHeight, int nBytesPerRow,
+                                 ColorList& colors)
+{
+    try {
+        std::vector<std::vector<DWORD>> cubes;
+        int anCube[256];
+        std::fill(anCube, anCube + 256, -1);
+        CColorSet othersSeen;
+        ColorList others;
+        size_t nCount = 0;
+        DWORD dwAlpha = 0x100; // none yet
+        DWORD* pBits = NULL;   // the cube of dwAlpha, NULL when its colours go to the hash set
+        ForEachNewKey<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, [&](DWORD dwKey) {
+            DWORD c = read.Color(dwKey);
+            if ((c >> 24) != dwAlpha) {
+                dwAlpha = c >> 24;
+                if (anCube[dwAlpha] < 0 && cubes.size() < kCubeCount) {
+                    anCube[dwAlpha] = static_cast<int>(cubes.size());
+                    cubes.emplace_back(kCubeWords, 0);
+                }
+                pBits = anCube[dwAlpha] < 0 ? NULL : cubes[anCube[dwAlpha]].data();
+            }
+            if (pBits) {
+                DWORD& dwWord = pBits[(c & 0x00FFFFFF) >> 5];
+                DWORD dwBit = 1u << (c & 31);
+                nCount += (dwWord & dwBit) == 0;
+                dwWord |= dwBit;
+            } else if (othersSeen.Insert(c)) {
+                others.push_back(c);
+            }
+            return true;
+        });
+        SortDescending(others);
+        colors.clear();
+        colors.reserve(nCount + others.size());
+        size_t nOther = 0;
+        for (int a = 255; a >= 0; --a) {
+            if (anCube[a] < 0) {
+                while (nOther < others.size() && (others[nOther] >> 24) == static_cast<DWORD>(a))
+                    colors.push_back(others[nOther++]);
+                continue;
+            }
+            const DWORD* pCube = cubes[anCube[a]].data();
+            const DWORD dwHigh = static_cast<DWORD>(a) << 24;
+            for (size_t w = kCubeWords; w-- > 0;) {
+                for (DWORD v = pCube[w]; v != 0;) {
+                    int nBit = 31 - __builtin_clz(v);
+                    v ^= 1u << nBit;
+                    colors.push_back(dwHigh | static_cast<DWORD>(w << 5) | static_cast<DWORD>(nBit));
+                }
+            }
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Writes every pixel's nearest index: 8-bit rows, or 4-bit rows with the left pixel in the high
+// nibble (the low nibble of a last odd pixel's byte keeps its value). A run of one pixel key
+// is looked up once.
+template <int N, typename Reader>
+void MapPixels(const Reader& read, const BYTE* pPixels, int nWidth, int nHeight, int nBytesPerRow, BYTE* pTarget,
+               int nBits, CNearestColorFinder& finder)
+{
+    const size_t nStride = static_cast<size_t>(Utils_GetBitmapRowStride64(nWidth, 1, static_cast<WORD>(nBits), 4));
+    std::vector<BYTE> indices(nBits == 4 ? static_cast<size_t>(nWidth) : 0);
+    DWORD dwKey = ~read.Key(pPixels);
+    BYTE bIndex = 0;
+    for (int y = 0; y < nHeight; ++y) {
+        const BYTE* pRow = pPixels + static_cast<size_t>(y) * nBytesPerRow;
+        BYTE* pOut = pTarget + y * nStride;
+        BYTE* pIndex = nBits == 8 ? pOut : indices.data();
+        for (int x = 0; x < nWidth;) {
+            DWORD k = read.Key(pRow + static_cast<size_t>(x) * N);
+            if (k != dwKey) {
+                dwKey = k;
+                bIndex = finder.Find(read.Color(k));
+            }
+            for (int nEnd = EndOfRun<N>(read, pRow, x + 1, nWidth, k); x < nEnd; ++x)
+                pIndex[x] = bIndex;
+        }
+        if (nBits == 8)
+            continue;
+        int x = 0;
+        for (; x + 1 < nWidth; x += 2)
+            pOut[x / 2] = static_cast<BYTE>(((pIndex[x] & 0x0F) << 4) | (pIndex[x + 1] & 0x0F));
+        if (x < nWidth)
+            pOut[x / 2] = static_cast<BYTE>((pOut[x / 2] & 0x0F) | ((pIndex[x] & 0x0F) << 4));
+    }
 }
 
 bool Quantize(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight, int nBytesPerRow, BYTE* pTarget,
@@ -90,8 +386,8 @@ bool Quantize(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight, 
     if (!pPixels || !pTarget || !pTable)
         return false;
     try {
-        ColorList colors = Utils_CollectDistinctColors(pPixels, nBytesPerPixel, nWidth, nHeight, nBytesPerRow);
-        std::sort(colors.begin(), colors.end(), std::greater<DWORD>());
+        ColorList colors =
+            Utils_CollectDistinctColorsDescending(pPixels, nBytesPerPixel, nWidth, nHeight, nBytesPerRow);
         Utils_ThinColorList(colors, nTarget);
         for (int i = 0; i < nTarget; ++i) {
             if (i < static_cast<int>(colors.size())) {
@@ -107,33 +403,10 @@ bool Quantize(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight, 
         if (nWidth <= 0 || nHeight <= 0)
             return true;
         CNearestColorFinder finder(colors);
-        int nBits = nTarget == 16 ? 4 : 8;
-        size_t nStride = static_cast<size_t>(Utils_GetBitmapRowStride64(nWidth, 1, static_cast<WORD>(nBits), 4));
-        bool bHavePrevious = false;
-        DWORD dwPrevious = 0;
-        BYTE bPrevious = 0;
-        for (int y = 0; y < nHeight; ++y) {
-            BYTE* pRow = pTarget + y * nStride;
-            for (int x = 0; x < nWidth; ++x) {
-                DWORD c = Utils_ReadReductionColor(pPixels, nBytesPerPixel, x, y, nBytesPerRow);
-                BYTE index;
-                if (bHavePrevious && c == dwPrevious) {
-                    index = bPrevious;
-                } else {
-                    index = finder.Find(c);
-                    dwPrevious = c;
-                    bPrevious = index;
-                    bHavePrevious = true;
-                }
-                if (nBits == 8) {
-                    pRow[x] = index;
-                } else if ((x & 1) == 0) {
-                    pRow[x / 2] = static_cast<BYTE>((pRow[x / 2] & 0x0F) | ((index & 0x0F) << 4));
-                } else {
-                    pRow[x / 2] = static_cast<BYTE>((pRow[x / 2] & 0xF0) | (index & 0x0F));
-                }
-            }
-        }
+        WithPixelReader(nBytesPerPixel, [&](const auto& read, auto size) {
+            MapPixels<decltype(size)::value>(read, pPixels, nWidth, nHeight, nBytesPerRow, pTarget,
+                                             nTarget == 16 ? 4 : 8, finder);
+        });
         return true;
     } catch (...) {
         return false;
@@ -179,30 +452,9 @@ void Utils_Expand16BitRows(const BYTE* pSource, int nSourceStride, const DWORD* 
 DWORD Utils_ReadReductionColor(const BYTE* pPixels, int nBytesPerPixel, int x, int y, int nBytesPerRow)
 {
     const BYTE* p = pPixels + static_cast<size_t>(y) * nBytesPerRow + static_cast<size_t>(x) * nBytesPerPixel;
-    DWORD r = 0, g = 0, b = 0, a = 0;
-    switch (nBytesPerPixel) {
-    case 4:
-        b = p[0];
-        g = p[1];
-        r = p[2];
-        a = p[3];
-        break;
-    case 3:
-        b = p[0];
-        g = p[1];
-        r = p[2];
-        break;
-    case 2: {
-        WORD w = static_cast<WORD>(p[0] | (p[1] << 8));
-        b = Utils_Scale5To8(static_cast<BYTE>(w & 0x1F));
-        g = Utils_Scale6To8(static_cast<BYTE>((w >> 5) & 0x3F));
-        r = Utils_Scale5To8(static_cast<BYTE>(w >> 11));
-        break;
-    }
-    default:
-        break;
-    }
-    return (a << 24) | (b << 16) | (g << 8) | r;
+    DWORD c = 0;
+    WithPixelReader(nBytesPerPixel, [&](const auto& read, auto) { c = read.Color(read.Key(p)); });
+    return c;
 }
 
 ColorList Utils_CollectDistinctColors(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight,
@@ -211,20 +463,34 @@ ColorList Utils_CollectDistinctColors(const BYTE* pPixels, int nBytesPerPixel, i
     ColorList colors;
     if (!pPixels || nWidth <= 0 || nHeight <= 0)
         return colors;
-    CColorSet seen;
-    bool bHavePrevious = false;
-    DWORD dwPrevious = 0;
-    for (int y = 0; y < nHeight; ++y) {
-        for (int x = 0; x < nWidth; ++x) {
-            DWORD c = Utils_ReadReductionColor(pPixels, nBytesPerPixel, x, y, nBytesPerRow);
-            if (bHavePrevious && c == dwPrevious)
-                continue;
-            bHavePrevious = true;
-            dwPrevious = c;
-            if (seen.Insert(c))
-                colors.push_back(c);
+    WithPixelReader(nBytesPerPixel, [&](const auto& read, auto size) {
+        CollectNewColors<decltype(size)::value>(read, pPixels, nWidth, nHeight, nBytesPerRow, SIZE_MAX, colors);
+    });
+    return colors;
+}
+
+ColorList Utils_CollectDistinctColorsDescending(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight,
+                                                int nBytesPerRow)
+{
+    ColorList colors;
+    if (!pPixels || nWidth <= 0 || nHeight <= 0)
+        return colors;
+    WithPixelReader(nBytesPerPixel, [&](const auto& read, auto size) {
+        constexpr int N = decltype(size)::value;
+        const ULONGLONG nPixels = static_cast<ULONGLONG>(nWidth) * static_cast<ULONGLONG>(nHeight);
+        if (!CollectNewColors<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, HashedColorLimit(nPixels), colors)) {
+            if (nPixels <= kSortedPixelLimit) {
+                CollectSortedColorsDescending<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, colors);
+                return;
+            }
+            if (CollectManyColorsDescending<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, colors))
+                return;
+            // Without room for the presence bits the hash set takes them all.
+            colors.clear();
+            CollectNewColors<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, SIZE_MAX, colors);
         }
-    }
+        SortDescending(colors);
+    });
     return colors;
 }
 
@@ -287,52 +553,270 @@ BYTE Utils_FindNearestColorIndex(const ColorList& colors, DWORD dwColor, float* 
     return bBest;
 }
 
-CNearestColorFinder::CNearestColorFinder(const ColorList& colors)
+namespace {
+
+// Levels of cells, coarse to fine (8 reds, 4 greens and 16 blues in the finest: about equal
+// weighted extents); each cell lies in one cell of the level before it.
+constexpr int kLevelShift[CNearestColorFinder::kLevels][3] = {{5, 4, 6}, {4, 3, 5}, {3, 2, 4}}; // red, green, blue
+constexpr DWORD kUnbuilt = 0xFFFFFFFF;
+// A finest cell with a single entry holds only its position: the entry is the nearest below 255 to
+// each colour of the cell, since only white is 255 away from anything (black), and a list whose
+// entries are all 255 away from black holds nothing but white.
+constexpr DWORD kAnswered = 0xFFFFFFFE;
+
+inline size_t CellIndex(const int* pShift, int r, int g, int b)
 {
-    _entries.reserve(colors.size());
-    for (size_t i = 0; i < colors.size(); ++i) {
-        DWORD e = colors[i];
-        _entries.push_back(Entry{static_cast<int>((e >> 8) & 0xFF), static_cast<int>(e & 0xFF),
-                                 static_cast<int>((e >> 16) & 0xFF), static_cast<int>(i)});
-    }
-    std::stable_sort(_entries.begin(), _entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.nGreen < b.nGreen; });
+    return static_cast<size_t>(r >> pShift[0]) | (static_cast<size_t>(g >> pShift[1]) << (8 - pShift[0])) |
+           (static_cast<size_t>(b >> pShift[2]) << (16 - pShift[0] - pShift[1]));
 }
 
-BYTE CNearestColorFinder::Find(DWORD dwColor) const
+constexpr size_t CellCount(const int* pShift)
 {
-    // The smallest (distance, position) below 255 wins, as in the linear search. The green term
-    // alone is a lower bound of the distance, so the walk outwards from the colour's green stops
-    // once that bound exceeds the best distance.
-    int r = dwColor & 0xFF, g = (dwColor >> 8) & 0xFF, b = (dwColor >> 16) & 0xFF;
-    int n = static_cast<int>(_entries.size());
-    int hi = static_cast<int>(std::lower_bound(_entries.begin(), _entries.end(), g,
-                                               [](const Entry& e, int v) { return e.nGreen < v; }) -
-                              _entries.begin());
-    int lo = hi - 1;
-    float fBest = 255.0f;
-    int nBest = -1;
-    while (lo >= 0 || hi < n) {
-        int dLo = lo >= 0 ? g - _entries[lo].nGreen : 1000;
-        int dHi = hi < n ? _entries[hi].nGreen - g : 1000;
-        const Entry* p;
-        int dG;
-        if (dLo <= dHi) {
-            p = &_entries[lo--];
-            dG = dLo;
-        } else {
-            p = &_entries[hi++];
-            dG = dHi;
+    return static_cast<size_t>(1) << (24 - pShift[0] - pShift[1] - pShift[2]);
+}
+
+// The finest cells halve the cells of the level before in each channel; the eight of one such cell
+// are made together when it is first asked, so only the colours met cost memory.
+constexpr const int* kFinestShift = kLevelShift[CNearestColorFinder::kLevels - 1];
+constexpr const int* kOuterShift = kLevelShift[CNearestColorFinder::kLevels - 2];
+static_assert(kFinestShift[0] + 1 == kOuterShift[0] && kFinestShift[1] + 1 == kOuterShift[1] &&
+                  kFinestShift[2] + 1 == kOuterShift[2],
+              "eight finest cells to a cell of the level before");
+
+inline size_t FinestInOuter(int r, int g, int b)
+{
+    return static_cast<size_t>(((r >> kFinestShift[0]) & 1) | (((g >> kFinestShift[1]) & 1) << 1) |
+                               (((b >> kFinestShift[2]) & 1) << 2));
+}
+
+constexpr int kRecentBits = 12;
+
+constexpr size_t RecentSlot(DWORD rgb)
+{
+    return static_cast<size_t>((rgb * 0x9E3779B1u) >> (32 - kRecentBits));
+}
+static_assert(RecentSlot(0) != RecentSlot(1), "the empty recent-answer marker must hash elsewhere");
+
+// The distances of eight triples of channel differences (0 to 255, one in each 16-bit lane):
+// lanes 0 to 3 in lo, 4 to 7 in hi, each with the very products and sums of Distance.
+inline void Distances(__m128i dR, __m128i dG, __m128i dB, __m128& lo, __m128& hi)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 wR = _mm_set1_ps(kWeightRed), wG = _mm_set1_ps(kWeightGreen), wB = _mm_set1_ps(kWeightBlue);
+    lo = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(dR, zero)), wR),
+                               _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(dG, zero)), wG)),
+                    _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(dB, zero)), wB));
+    hi = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(dR, zero)), wR),
+                               _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(dG, zero)), wG)),
+                    _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(dB, zero)), wB));
+}
+
+// Eight channel values, one in each 16-bit lane.
+inline __m128i Lanes(const BYTE* p)
+{
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+inline __m128i AbsDiff(__m128i a, __m128i b)
+{
+    __m128i d = _mm_sub_epi16(a, b);
+    return _mm_max_epi16(d, _mm_sub_epi16(_mm_setzero_si128(), d));
+}
+
+// The smallest of eight lanes, in every lane.
+inline __m128 LeastLane(__m128 lo, __m128 hi)
+{
+    __m128 m = _mm_min_ps(lo, hi);
+    m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+} // namespace
+
+CNearestColorFinder::CNearestColorFinder(const ColorList& colors)
+    : _all{0, 0}, _recent(static_cast<size_t>(1) << kRecentBits, 0)
+{
+    for (int nLevel = 0; nLevel < kLevels; ++nLevel) {
+        if (nLevel < kLevels - 1)
+            _cells[nLevel].assign(CellCount(kLevelShift[nLevel]), Cell{0, kUnbuilt});
+        _pools[nLevel].reserve(CellCount(kLevelShift[nLevel]) * 2);
+    }
+    _cells[kLevels - 1].reserve(CellCount(kFinestShift));
+    _finest.assign(CellCount(kOuterShift), kUnbuilt);
+    for (size_t i = 0; i < colors.size(); ++i) {
+        DWORD e = colors[i];
+        Append(_palette, _all, static_cast<BYTE>(e & 0xFF), static_cast<BYTE>((e >> 8) & 0xFF),
+               static_cast<BYTE>((e >> 16) & 0xFF), static_cast<BYTE>(i));
+    }
+    FillUp(_palette, _all);
+    // A slot holds (colour << 8) | position; zero would claim colour 0 in its slot, so that one
+    // slot starts with colour 1, which belongs to another.
+    _recent[RecentSlot(0)] = 1u << 8;
+}
+
+void CNearestColorFinder::Append(std::vector<CandidateGroup>& pool, Cell& cell, BYTE bRed, BYTE bGreen, BYTE bBlue,
+                                 BYTE bPosition)
+{
+    size_t nLane = cell.dwCount % 8;
+    if (nLane == 0)
+        pool.emplace_back();
+    CandidateGroup& group = pool.back();
+    group.abRed[nLane] = bRed;
+    group.abGreen[nLane] = bGreen;
+    group.abBlue[nLane] = bBlue;
+    group.abPosition[nLane] = bPosition;
+    ++cell.dwCount;
+}
+
+void CNearestColorFinder::FillUp(std::vector<CandidateGroup>& pool, const Cell& cell)
+{
+    // Copies of the last entry come after it in list order, so they never win in its place.
+    if (cell.dwCount % 8 == 0)
+        return;
+    CandidateGroup& group = pool.back();
+    size_t nLast = cell.dwCount % 8 - 1;
+    for (size_t nLane = nLast + 1; nLane < 8; ++nLane) {
+        group.abRed[nLane] = group.abRed[nLast];
+        group.abGreen[nLane] = group.abGreen[nLast];
+        group.abBlue[nLane] = group.abBlue[nLast];
+        group.abPosition[nLane] = group.abPosition[nLast];
+    }
+}
+
+CNearestColorFinder::Cell CNearestColorFinder::BuildCell(const std::vector<CandidateGroup>& source, const Cell& from,
+                                                         int r, int g, int b, const int* pShift,
+                                                         std::vector<CandidateGroup>& pool, bool bFinest)
+{
+    // The distance grows with each channel difference, so over a box of colours an entry's least
+    // and greatest distances are those of its least and greatest differences. An entry whose least
+    // distance exceeds the smallest greatest distance of any entry is nearer to no colour of the
+    // box; one at 255 or more is never chosen.
+    const int anLow[3] = {(r >> pShift[0]) << pShift[0], (g >> pShift[1]) << pShift[1], (b >> pShift[2]) << pShift[2]};
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low[3], high[3];
+    for (int c = 0; c < 3; ++c) {
+        low[c] = _mm_set1_epi16(static_cast<short>(anLow[c]));
+        high[c] = _mm_set1_epi16(static_cast<short>(anLow[c] + (1 << pShift[c]) - 1));
+    }
+    const size_t nGroups = (from.dwCount + 7) / 8;
+    _least.resize(8 * nGroups);
+    __m128 boundLo = _mm_set1_ps(255.0f), boundHi = boundLo;
+    const CandidateGroup* pGroup = source.data() + from.dwFirst;
+    for (size_t i = 0; i < nGroups; ++i) {
+        const __m128i channel[3] = {Lanes(pGroup[i].abRed), Lanes(pGroup[i].abGreen), Lanes(pGroup[i].abBlue)};
+        __m128i least[3], greatest[3];
+        for (int c = 0; c < 3; ++c) {
+            least[c] = _mm_max_epi16(
+                _mm_max_epi16(_mm_sub_epi16(low[c], channel[c]), _mm_sub_epi16(channel[c], high[c])), zero);
+            greatest[c] = _mm_max_epi16(_mm_sub_epi16(channel[c], low[c]), _mm_sub_epi16(high[c], channel[c]));
         }
-        if (static_cast<float>(dG) * 0.587f > fBest)
-            break;
-        float d = Distance(AbsDiff(p->nRed, r), dG, AbsDiff(p->nBlue, b));
-        if (d < fBest || (d == fBest && nBest >= 0 && p->nIndex < nBest)) {
-            fBest = d;
-            nBest = p->nIndex;
+        __m128 leastLo, leastHi, greatestLo, greatestHi;
+        Distances(least[0], least[1], least[2], leastLo, leastHi);
+        Distances(greatest[0], greatest[1], greatest[2], greatestLo, greatestHi);
+        _mm_storeu_ps(&_least[8 * i], leastLo);
+        _mm_storeu_ps(&_least[8 * i + 4], leastHi);
+        boundLo = _mm_min_ps(boundLo, greatestLo);
+        boundHi = _mm_min_ps(boundHi, greatestHi);
+    }
+    const __m128 limit = LeastLane(boundLo, boundHi), never = _mm_set1_ps(255.0f);
+    const size_t nQuads = 2 * nGroups;
+    Cell cell{static_cast<DWORD>(pool.size()), 0};
+    for (size_t i = 0; i < nQuads; ++i) {
+        __m128 least = _mm_loadu_ps(&_least[4 * i]);
+        int nLanes = _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(least, limit), _mm_cmplt_ps(least, never)));
+        for (; nLanes != 0; nLanes &= nLanes - 1) {
+            size_t nEntry = 4 * i + __builtin_ctz(nLanes);
+            if (nEntry >= from.dwCount)
+                break;
+            const CandidateGroup& group = pGroup[nEntry / 8];
+            size_t nLane = nEntry % 8;
+            Append(pool, cell, group.abRed[nLane], group.abGreen[nLane], group.abBlue[nLane],
+                   group.abPosition[nLane]);
         }
     }
-    return nBest < 0 ? 0 : static_cast<BYTE>(nBest);
+    if (bFinest && cell.dwCount == 1) {
+        cell = Cell{pool.back().abPosition[0], kAnswered};
+        pool.pop_back();
+        return cell;
+    }
+    FillUp(pool, cell);
+    return cell;
+}
+
+const CNearestColorFinder::Cell& CNearestColorFinder::CellOf(int nLevel, int r, int g, int b)
+{
+    Cell* pCell;
+    if (nLevel == kLevels - 1) {
+        DWORD& dwEight = _finest[CellIndex(kOuterShift, r, g, b)];
+        if (dwEight == kUnbuilt) {
+            dwEight = static_cast<DWORD>(_cells[nLevel].size());
+            _cells[nLevel].resize(_cells[nLevel].size() + 8, Cell{0, kUnbuilt});
+        }
+        pCell = &_cells[nLevel][dwEight + FinestInOuter(r, g, b)];
+    } else {
+        pCell = &_cells[nLevel][CellIndex(kLevelShift[nLevel], r, g, b)];
+    }
+    Cell& cell = *pCell;
+    if (cell.dwCount == kUnbuilt) {
+        // Only the entries of the enclosing cell can be nearest to a colour inside this one.
+        const bool bFinest = nLevel == kLevels - 1;
+        if (nLevel == 0)
+            cell = BuildCell(_palette, _all, r, g, b, kLevelShift[0], _pools[0], bFinest);
+        else
+            cell = BuildCell(_pools[nLevel - 1], CellOf(nLevel - 1, r, g, b), r, g, b, kLevelShift[nLevel],
+                             _pools[nLevel], bFinest);
+    }
+    return cell;
+}
+
+BYTE CNearestColorFinder::Find(DWORD dwColor)
+{
+    const DWORD rgb = dwColor & 0x00FFFFFF;
+    DWORD& recent = _recent[RecentSlot(rgb)];
+    if ((recent >> 8) == rgb)
+        return static_cast<BYTE>(recent);
+    const int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb >> 16;
+    const DWORD dwEight = _finest[CellIndex(kOuterShift, r, g, b)];
+    const Cell* pCell = dwEight == kUnbuilt ? NULL : &_cells[kLevels - 1][dwEight + FinestInOuter(r, g, b)];
+    const Cell& cell = pCell && pCell->dwCount != kUnbuilt ? *pCell : CellOf(kLevels - 1, r, g, b);
+    BYTE bBest = 0;
+    if (cell.dwCount == kAnswered) {
+        bBest = static_cast<BYTE>(cell.dwFirst);
+    } else if (cell.dwCount > 0) {
+        // The nearest distance of the cell's entries, then the first entry at it in list order, as
+        // the linear search finds it; none when it is 255 or more.
+        const __m128i red = _mm_set1_epi16(static_cast<short>(r)), green = _mm_set1_epi16(static_cast<short>(g)),
+                      blue = _mm_set1_epi16(static_cast<short>(b));
+        const CandidateGroup* pGroup = _pools[kLevels - 1].data() + cell.dwFirst;
+        auto distances = [&](size_t nGroup, __m128& dLo, __m128& dHi) {
+            Distances(AbsDiff(Lanes(pGroup[nGroup].abRed), red), AbsDiff(Lanes(pGroup[nGroup].abGreen), green),
+                      AbsDiff(Lanes(pGroup[nGroup].abBlue), blue), dLo, dHi);
+        };
+        __m128 firstLo, firstHi;
+        distances(0, firstLo, firstHi);
+        __m128 lo = firstLo, hi = firstHi;
+        const size_t nGroups = (cell.dwCount + 7) / 8;
+        for (size_t i = 1; i < nGroups; ++i) {
+            __m128 dLo, dHi;
+            distances(i, dLo, dHi);
+            lo = _mm_min_ps(lo, dLo);
+            hi = _mm_min_ps(hi, dHi);
+        }
+        const __m128 nearest = LeastLane(lo, hi);
+        if (_mm_cvtss_f32(nearest) < 255.0f) {
+            size_t i = 0;
+            int nLanes =
+                _mm_movemask_ps(_mm_cmpeq_ps(firstLo, nearest)) | (_mm_movemask_ps(_mm_cmpeq_ps(firstHi, nearest)) << 4);
+            while (nLanes == 0) {
+                __m128 dLo, dHi;
+                distances(++i, dLo, dHi);
+                nLanes = _mm_movemask_ps(_mm_cmpeq_ps(dLo, nearest)) | (_mm_movemask_ps(_mm_cmpeq_ps(dHi, nearest)) << 4);
+            }
+            bBest = pGroup[i].abPosition[__builtin_ctz(nLanes)];
+        }
+    }
+    recent = (rgb << 8) | bBest;
+    return bBest;
 }
 
 bool Utils_QuantizeTo4bpp(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight, int nBytesPerRow,

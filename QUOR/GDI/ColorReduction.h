@@ -26,6 +26,12 @@ void Utils_Expand16BitRows(const BYTE* pSource, int nSourceStride, const DWORD* 
 ColorList Utils_CollectDistinctColors(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight,
                                       int nBytesPerRow);
 
+// The same colours in descending order, as the quantiser sorts them: collected in a hash set while
+// they are few, past that by sorting every pixel's colour (smaller pictures) or in presence bits
+// of the colour cube (larger ones).
+ColorList Utils_CollectDistinctColorsDescending(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight,
+                                                int nBytesPerRow);
+
 // Thins a list sorted in descending order down to nTarget (16 or 256) colours by the rules of
 // the quantiser.
 void Utils_ThinColorList(ColorList& colors, int nTarget);
@@ -43,21 +49,49 @@ bool Utils_QuantizeTo8bpp(const BYTE* pPixels, int nBytesPerPixel, int nWidth, i
 // gives 0. The distance is stored through pfDistance when given.
 BYTE Utils_FindNearestColorIndex(const ColorList& colors, DWORD dwColor, float* pfDistance);
 
-// Answers the same positions as Utils_FindNearestColorIndex for one list, faster: entries are
-// searched by increasing green difference, which bounds the distance from below.
+// Answers the same positions as Utils_FindNearestColorIndex for one list, with few distances per
+// colour: the RGB cube is cut into cells, and a cell, when first asked, keeps in list order only
+// the entries that can be nearest to some colour inside it. Recent answers are kept in a small
+// table by colour. Alpha is ignored, as in the linear search.
 class CNearestColorFinder {
 public:
     explicit CNearestColorFinder(const ColorList& colors);
-    BYTE Find(DWORD dwColor) const;
+    BYTE Find(DWORD dwColor);
 
 private:
-    struct Entry {
-        int nGreen;
-        int nRed;
-        int nBlue;
-        int nIndex;
+    // Eight entries side by side; a list's last group is filled up with copies of its last entry.
+    struct CandidateGroup {
+        BYTE abRed[8];
+        BYTE abGreen[8];
+        BYTE abBlue[8];
+        BYTE abPosition[8]; // in the list
     };
-    std::vector<Entry> _entries; // sorted by green
+    // A list of entries in a pool of groups, in list order.
+    struct Cell {
+        DWORD dwFirst; // first group, or the position every colour gets when the cell is answered
+        DWORD dwCount; // entries; two values above any count mark unbuilt and answered cells
+    };
+    static void Append(std::vector<CandidateGroup>& pool, Cell& cell, BYTE bRed, BYTE bGreen, BYTE bBlue,
+                       BYTE bPosition);
+    static void FillUp(std::vector<CandidateGroup>& pool, const Cell& cell);
+    // Appends to pool the entries of from that can be nearest to a colour of the cell (cut by
+    // pShift) holding r, g, b.
+    Cell BuildCell(const std::vector<CandidateGroup>& source, const Cell& from, int r, int g, int b,
+                   const int* pShift, std::vector<CandidateGroup>& pool, bool bFinest);
+    // The cell of a level holding r, g, b, built when first asked.
+    const Cell& CellOf(int nLevel, int r, int g, int b);
+
+public:
+    static constexpr int kLevels = 3;
+
+private:
+    std::vector<CandidateGroup> _palette;
+    Cell _all; // the whole list in _palette
+    std::vector<Cell> _cells[kLevels]; // the finest ones eight by eight, as _finest places them
+    std::vector<DWORD> _finest;        // by cell of the level before the finest: its first finest cell
+    std::vector<CandidateGroup> _pools[kLevels];
+    std::vector<float> _least;  // scratch of BuildCell
+    std::vector<DWORD> _recent; // (colour << 8) | position, by a hash of the colour
 };
 
 // The colours (blue in the low byte, the high byte ignored) as they come back from the screen's

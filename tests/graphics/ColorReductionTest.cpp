@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
+#include <set>
 
 using namespace Quor;
 using GraphicsTest::GdiObject;
@@ -148,6 +151,306 @@ TEST(NearestColorTest, FinderAgreesWithLinearSearch)
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The fast paths against plain references written here: the reduction colour as told, the
+// collection by membership in a std::set, the thinning walk above and the linear nearest-colour
+// search. The pictures bring ties, alpha bytes, odd widths, padded rows and every pixel size, and
+// are large enough for each way of collecting colours (a hash set, sorting all pixels, presence
+// bits per alpha value).
+// ---------------------------------------------------------------------------------------------
+
+// The reduction colour of a pixel as told: 4 bytes blue, green, red, alpha; 3 bytes without alpha;
+// 2 bytes a 5-6-5 pixel, low byte first, each channel scaled up in double precision and truncated;
+// any other size 0.
+DWORD ReferenceColor(const BYTE* pPixels, int nBytesPerPixel, int x, int y, int nBytesPerRow)
+{
+    const BYTE* p = pPixels + y * nBytesPerRow + x * nBytesPerPixel;
+    DWORD r = 0, g = 0, b = 0, a = 0;
+    if (nBytesPerPixel == 4 || nBytesPerPixel == 3) {
+        b = p[0];
+        g = p[1];
+        r = p[2];
+        a = nBytesPerPixel == 4 ? p[3] : 0;
+    } else if (nBytesPerPixel == 2) {
+        unsigned w = p[0] | (p[1] << 8);
+        b = static_cast<DWORD>((w & 0x1F) * 8.22581);
+        g = static_cast<DWORD>(((w >> 5) & 0x3F) * 4.04762);
+        r = static_cast<DWORD>((w >> 11) * 8.22581);
+    }
+    return (a << 24) | (b << 16) | (g << 8) | r;
+}
+
+// The linear search as told.
+BYTE ReferenceNearest(const ColorList& colors, DWORD c)
+{
+    float fBest = 255.0f;
+    BYTE bBest = 0;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        DWORD e = colors[i];
+        int dR = std::abs(static_cast<int>(e & 0xFF) - static_cast<int>(c & 0xFF));
+        int dG = std::abs(static_cast<int>((e >> 8) & 0xFF) - static_cast<int>((c >> 8) & 0xFF));
+        int dB = std::abs(static_cast<int>((e >> 16) & 0xFF) - static_cast<int>((c >> 16) & 0xFF));
+        float d = static_cast<float>(dR) * 0.299f + static_cast<float>(dG) * 0.587f + static_cast<float>(dB) * 0.114f;
+        if (d == 0.0f)
+            return static_cast<BYTE>(i);
+        if (d < fBest) {
+            fBest = d;
+            bBest = static_cast<BYTE>(i);
+        }
+    }
+    return bBest;
+}
+
+// Pixels of one test picture; the padding at the end of each row holds noise.
+struct Source {
+    const char* szName;
+    int nBytesPerPixel, nWidth, nHeight, nBytesPerRow;
+    std::vector<BYTE> bytes;
+};
+
+// Alpha values, neighbours among them (their colours sit next to each other in descending order).
+const BYTE kAlphas[] = {0xFF, 0x00, 0x80, 0x7F, 0x01, 0xFE, 0x81};
+
+// A picture of about nColors colours, in runs of 1 to 4 pixels. With bCoarse every channel is a
+// multiple of 0x33, so that many colours lie exactly between palette entries; the first nAlphas
+// of kAlphas are spread over the colours of 4-byte pixels.
+Source MakeSource(const char* szName, int nBytesPerPixel, int nWidth, int nHeight, int nPad, int nColors,
+                  int nAlphas, bool bCoarse, unsigned nSeed)
+{
+    std::mt19937 random(nSeed);
+    std::vector<DWORD> palette(nColors);
+    for (DWORD& c : palette) {
+        c = random();
+        if (bCoarse)
+            c = ((c % 6) * 0x33) | (((c >> 8) % 6) * 0x33) << 8 | (((c >> 16) % 6) * 0x33) << 16 | (c & 0xFF000000);
+        c = (c & 0x00FFFFFF) | static_cast<DWORD>(kAlphas[random() % nAlphas]) << 24;
+    }
+    Source s{szName, nBytesPerPixel, nWidth, nHeight, nWidth * nBytesPerPixel + nPad, {}};
+    s.bytes.resize(static_cast<size_t>(s.nBytesPerRow) * nHeight);
+    for (BYTE& b : s.bytes)
+        b = static_cast<BYTE>(random());
+    DWORD c = 0;
+    int nRun = 0;
+    for (int y = 0; y < nHeight; ++y) {
+        for (int x = 0; x < nWidth; ++x) {
+            if (nRun-- <= 0) {
+                c = palette[random() % nColors];
+                nRun = static_cast<int>(random() % 4);
+            }
+            BYTE* p = &s.bytes[static_cast<size_t>(y) * s.nBytesPerRow + static_cast<size_t>(x) * nBytesPerPixel];
+            for (int k = 0; k < nBytesPerPixel; ++k)
+                p[k] = static_cast<BYTE>(c >> (8 * k)); // 2 bytes: the low half as a 16-bit pixel
+        }
+    }
+    return s;
+}
+
+const std::vector<Source>& Sources()
+{
+    static const std::vector<Source> s_sources = {
+        MakeSource("few colours with ties", 4, 7, 5, 0, 12, 3, true, 1),
+        MakeSource("coarse levels, thinned", 4, 33, 29, 4, 600, 3, true, 2),
+        MakeSource("3 bytes per pixel", 3, 31, 17, 3, 2000, 1, false, 3),
+        MakeSource("16-bit pixels", 2, 45, 23, 2, 900, 1, false, 4),
+        MakeSource("a pixel size that reads nothing", 1, 9, 4, 1, 50, 1, false, 5),
+        MakeSource("many colours on few pixels", 3, 41, 37, 1, 5000, 1, false, 10),
+        MakeSource("all pixels sorted", 4, 257, 255, 0, 40000, 5, false, 6),
+        MakeSource("presence bits, seven alpha values", 4, 641, 450, 4, 30000, 7, false, 7),
+        MakeSource("presence bits, 3 bytes per pixel", 3, 643, 410, 1, 25000, 1, false, 8),
+        MakeSource("presence bits, 16-bit pixels", 2, 601, 440, 2, 30000, 1, false, 9),
+    };
+    return s_sources;
+}
+
+ColorList ReferenceCollect(const Source& s)
+{
+    ColorList colors;
+    std::set<DWORD> seen;
+    for (int y = 0; y < s.nHeight; ++y)
+        for (int x = 0; x < s.nWidth; ++x) {
+            DWORD c = ReferenceColor(s.bytes.data(), s.nBytesPerPixel, x, y, s.nBytesPerRow);
+            if (seen.insert(c).second)
+                colors.push_back(c);
+        }
+    return colors;
+}
+
+// A colour table and target pixels as DWORDs and bytes, for comparison.
+struct Reduction {
+    std::vector<DWORD> table;
+    std::vector<BYTE> pixels;
+};
+
+size_t TargetStride(int nWidth, int nTarget)
+{
+    return (static_cast<size_t>(nWidth) * (nTarget == 16 ? 4 : 8) + 31) / 32 * 4;
+}
+
+// The reduction as told, into target bytes that start as 0xA5 (kept nibbles and padding show).
+Reduction ReferenceQuantize(const Source& s, int nTarget)
+{
+    ColorList colors = ReferenceCollect(s);
+    std::sort(colors.begin(), colors.end(), std::greater<DWORD>());
+    ReferenceThin(colors, nTarget);
+    Reduction r;
+    for (int i = 0; i < nTarget; ++i) {
+        DWORD c = i < static_cast<int>(colors.size()) ? colors[i] : 0;
+        // RGBQUAD bytes blue, green, red, reserved, read as one value.
+        r.table.push_back(((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16) | (c & 0xFF000000));
+    }
+    const size_t nStride = TargetStride(s.nWidth, nTarget);
+    r.pixels.assign(nStride * s.nHeight, 0xA5);
+    std::map<DWORD, BYTE> nearest;
+    for (int y = 0; y < s.nHeight; ++y) {
+        for (int x = 0; x < s.nWidth; ++x) {
+            DWORD c = ReferenceColor(s.bytes.data(), s.nBytesPerPixel, x, y, s.nBytesPerRow) & 0x00FFFFFF;
+            auto found = nearest.find(c);
+            BYTE index = found != nearest.end() ? found->second : (nearest[c] = ReferenceNearest(colors, c));
+            BYTE& target = r.pixels[y * nStride + (nTarget == 16 ? x / 2 : x)];
+            if (nTarget == 256)
+                target = index;
+            else if (x % 2 == 0)
+                target = static_cast<BYTE>((target & 0x0F) | (index << 4));
+            else
+                target = static_cast<BYTE>((target & 0xF0) | index);
+        }
+    }
+    return r;
+}
+
+Reduction LibraryQuantize(const Source& s, int nTarget)
+{
+    std::vector<RGBQUAD> table(nTarget, RGBQUAD{0x11, 0x22, 0x33, 0x44});
+    Reduction r;
+    r.pixels.assign(TargetStride(s.nWidth, nTarget) * s.nHeight, 0xA5);
+    bool bDone = nTarget == 16 ? Utils_QuantizeTo4bpp(s.bytes.data(), s.nBytesPerPixel, s.nWidth, s.nHeight,
+                                                      s.nBytesPerRow, r.pixels.data(), table.data())
+                               : Utils_QuantizeTo8bpp(s.bytes.data(), s.nBytesPerPixel, s.nWidth, s.nHeight,
+                                                      s.nBytesPerRow, r.pixels.data(), table.data());
+    EXPECT_TRUE(bDone) << s.szName;
+    for (const RGBQUAD& q : table) {
+        DWORD v;
+        std::memcpy(&v, &q, sizeof(v));
+        r.table.push_back(v);
+    }
+    return r;
+}
+
+// Position of the first difference of two sequences, or -1 when they are equal.
+template <typename T>
+long FirstDifference(const std::vector<T>& a, const std::vector<T>& b)
+{
+    if (a.size() != b.size())
+        return static_cast<long>(std::min(a.size(), b.size()));
+    auto d = std::mismatch(a.begin(), a.end(), b.begin());
+    return d.first == a.end() ? -1 : static_cast<long>(d.first - a.begin());
+}
+
+TEST(ReferenceTest, DistinctColorsInOrderOfAppearanceAndDescending)
+{
+    for (const Source& s : Sources()) {
+        ColorList expected = ReferenceCollect(s);
+        ColorList collected =
+            Utils_CollectDistinctColors(s.bytes.data(), s.nBytesPerPixel, s.nWidth, s.nHeight, s.nBytesPerRow);
+        EXPECT_EQ(-1, FirstDifference(expected, collected)) << s.szName << ": " << expected.size() << " colours";
+        std::sort(expected.begin(), expected.end(), std::greater<DWORD>());
+        ColorList descending = Utils_CollectDistinctColorsDescending(s.bytes.data(), s.nBytesPerPixel, s.nWidth,
+                                                                    s.nHeight, s.nBytesPerRow);
+        EXPECT_EQ(-1, FirstDifference(expected, descending)) << s.szName << ": " << expected.size() << " colours";
+    }
+}
+
+TEST(ReferenceTest, QuantizersGiveTheReferenceTablesAndPixels)
+{
+    for (const Source& s : Sources()) {
+        for (int nTarget : {16, 256}) {
+            Reduction expected = ReferenceQuantize(s, nTarget);
+            Reduction actual = LibraryQuantize(s, nTarget);
+            long nTable = FirstDifference(expected.table, actual.table);
+            EXPECT_EQ(-1, nTable) << s.szName << " to " << nTarget << ": table entry " << nTable;
+            long nPixel = FirstDifference(expected.pixels, actual.pixels);
+            EXPECT_EQ(-1, nPixel) << s.szName << " to " << nTarget << ": target byte " << nPixel;
+        }
+    }
+}
+
+TEST(ReferenceTest, FinderAgreesOnTiesAndAlpha)
+{
+    std::vector<std::pair<const char*, ColorList>> palettes;
+    // The default tables hold COLORREFs, which have the layout of reduction colours.
+    palettes.emplace_back("default 256", ColorList(Utils_GetDefaultColorTable256(), Utils_GetDefaultColorTable256() + 256));
+    palettes.emplace_back("default 16", ColorList(Utils_GetDefaultColorTable16(), Utils_GetDefaultColorTable16() + 16));
+    ColorList grid, duplicates, spread;
+    for (DWORD c = 0; c < 216; ++c)
+        grid.push_back((c % 6) * 0x33 | ((c / 6 % 6) * 0x33) << 8 | ((c / 36) * 0x33) << 16);
+    std::mt19937 random(99);
+    for (int i = 0; i < 256; ++i) {
+        DWORD c = random();
+        if (i % 5 == 4)
+            c = (duplicates[random() % i] & 0x00FFFFFF) | (c & 0xFF000000); // the same colour with another alpha
+        duplicates.push_back(c);
+    }
+    for (int i = 0; i < 40; ++i)
+        spread.push_back(random() & 0x00C0C0C0);
+    palettes.emplace_back("6 levels a channel", grid);
+    palettes.emplace_back("repeated colours", duplicates);
+    palettes.emplace_back("40 coarse colours", spread);
+    palettes.emplace_back("one colour", ColorList{0x00404040});
+    palettes.emplace_back("white only", ColorList{0x00FFFFFF, 0xFFFFFFFF});
+    palettes.emplace_back("none", ColorList{});
+
+    // Lattices through the entries' midpoints and across the cube, then the neighbours of every entry.
+    std::vector<DWORD> queries;
+    for (int step : {0x11, 0x19, 0x1A, 0x0B})
+        for (int b = 0; b < 256; b += step)
+            for (int g = 0; g < 256; g += step)
+                for (int r = 0; r < 256; r += step)
+                    queries.push_back(static_cast<DWORD>(r | g << 8 | b << 16) | (random() & 0xFF000000));
+    for (const auto& palette : palettes) {
+        std::vector<DWORD> around = queries;
+        for (DWORD e : palette.second)
+            for (int d = 0; d < 27; ++d) {
+                int r = static_cast<int>(e & 0xFF) + d % 3 - 1, g = static_cast<int>((e >> 8) & 0xFF) + d / 3 % 3 - 1,
+                    b = static_cast<int>((e >> 16) & 0xFF) + d / 9 - 1;
+                if (r >= 0 && r < 256 && g >= 0 && g < 256 && b >= 0 && b < 256)
+                    around.push_back(static_cast<DWORD>(r | g << 8 | b << 16));
+            }
+        CNearestColorFinder finder(palette.second);
+        int nWrong = 0;
+        for (DWORD c : around) {
+            BYTE expected = ReferenceNearest(palette.second, c);
+            BYTE found = finder.Find(c);
+            if (expected != found && ++nWrong <= 3)
+                ADD_FAILURE() << palette.first << ": colour " << std::hex << c << " gives " << std::dec << int(found)
+                              << ", the linear search " << int(expected);
+        }
+        EXPECT_EQ(0, nWrong) << palette.first << ": of " << around.size() << " colours";
+    }
+
+    // A colour at the far corner of an aligned box from an entry at its near corner, and an earlier
+    // entry just as far beyond that corner (the same channel differences): the earlier one wins.
+    int nWrong = 0;
+    for (int nSize = 0; nSize < 7 * 7 * 7; ++nSize) {
+        const int anSize[3] = {1 << (nSize % 7), 1 << (nSize / 7 % 7), 1 << (nSize / 49)};
+        for (int nOrigin = 0; nOrigin < 2; ++nOrigin) {
+            DWORD dwNear = 0, dwCorner = 0, dwBeyond = 0;
+            for (int c = 0; c < 3; ++c) {
+                int nRoom = (256 - 2 * (anSize[c] - 1)) / anSize[c];
+                int nLow = static_cast<int>(random() % nRoom) * anSize[c];
+                dwNear |= static_cast<DWORD>(nLow) << (8 * c);
+                dwCorner |= static_cast<DWORD>(nLow + anSize[c] - 1) << (8 * c);
+                dwBeyond |= static_cast<DWORD>(nLow + 2 * (anSize[c] - 1)) << (8 * c);
+            }
+            ColorList palette{dwBeyond, dwNear};
+            CNearestColorFinder finder(palette);
+            if (finder.Find(dwCorner) != ReferenceNearest(palette, dwCorner) && ++nWrong <= 3)
+                ADD_FAILURE() << "box " << anSize[0] << " x " << anSize[1] << " x " << anSize[2] << " from " << std::hex
+                              << dwNear << ": the corner " << dwCorner << " is as near to " << dwBeyond;
+        }
+    }
+    EXPECT_EQ(0, nWrong);
+}
+
 TEST(UsedColorIndicesTest, ByBitCount)
 {
     const BYTE mono[4] = {0x80, 0x00, 0, 0};
@@ -275,6 +578,45 @@ TEST_F(ColorReductionTest, CopyToPaletteThinsManyColors)
         for (DWORD c : table)
             EXPECT_TRUE(std::any_of(rgb.begin(), rgb.end(), [&](DWORD s) { return GraphicsTest::SameOnScreen(s, c); }))
                 << std::hex << c << " is no colour of the picture";
+    }
+}
+
+TEST_F(ColorReductionTest, CopyToPaletteGivesTheReferenceReduction)
+{
+    // Read as 32-bit pixels; a 16-bit screen's rows take the 2-byte path the quantizer tests cover.
+    if (ScreenBits() != 32)
+        GTEST_SKIP() << "a " << ScreenBits() << "-bit screen";
+    const int nWidth = 301, nHeight = 203;
+    std::mt19937 random(17);
+    std::vector<DWORD> rgb(nWidth * nHeight);
+    for (DWORD& c : rgb)
+        c = random() & 0x00FFFFFF;
+    for (size_t i = 0; i < rgb.size(); i += 7)
+        rgb[i] = rgb[i / 2]; // repeated colours
+    GdiObject bitmap(GraphicsTest::MakeScreenBitmap(nWidth, nHeight, rgb));
+    ASSERT_NE(nullptr, bitmap.h);
+    BITMAP bm;
+    ASSERT_TRUE(::GetObjectW(bitmap.h, sizeof(bm), &bm));
+    Source s{"screen bitmap", 4, nWidth, nHeight, bm.bmWidthBytes, std::vector<BYTE>(bm.bmWidthBytes * nHeight)};
+    ASSERT_EQ(static_cast<LONG>(s.bytes.size()), ::GetBitmapBits(bitmap.bmp(), static_cast<LONG>(s.bytes.size()),
+                                                                 s.bytes.data()));
+    CDDBitmap ddb(bitmap.bmp());
+    bitmap.h = NULL;
+    for (int nBits : {4, 8}) {
+        GdiObject reduced(nBits == 4 ? ddb.CopyTo4bpp() : ddb.CopyTo8bpp());
+        ASSERT_NE(nullptr, reduced.h) << nBits;
+        Reduced r = ReadReduced(reduced.bmp());
+        Reduction expected = ReferenceQuantize(s, nBits == 4 ? 16 : 256);
+        ASSERT_EQ(expected.table.size(), r.table.size());
+        for (size_t i = 0; i < r.table.size(); ++i)
+            EXPECT_EQ(expected.table[i] & 0x00FFFFFF, Rgb(r.table[i])) << nBits << " bits, entry " << i;
+        ASSERT_EQ(expected.pixels.size(), r.rows.size());
+        for (int y = 0; y < nHeight; ++y)
+            for (int x = 0; x < nWidth; ++x) {
+                size_t k = y * TargetStride(nWidth, nBits == 4 ? 16 : 256) + (nBits == 4 ? x / 2 : x);
+                BYTE e = nBits == 8 ? expected.pixels[k] : (x % 2 ? expected.pixels[k] & 0x0F : expected.pixels[k] >> 4);
+                ASSERT_EQ(e, r.Index(x, y, nBits)) << nBits << " bits, pixel " << x << "," << y;
+            }
     }
 }
 
