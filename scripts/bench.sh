@@ -6,7 +6,8 @@
 #    against ImageMagick's own "+dither -colors 256" and "+dither -colors 16" of the same files
 #    (less ImageMagick's decode and encode of the file, timed in the same run) and against one
 #    plain pass over the pixels;
-#  - the pixel editor's rows of build/bin/PixelEditBenchmark.exe, when it is built.
+#  - the pixel editor's rows of build/bin/PixelEditBenchmark.exe (repaints and the flood fill).
+# The programs' comment lines (behind "#") follow the table as notes.
 # Every time is the best of several runs; ratio = project / reference. The benchmark programs run
 # under Wine on the 24-bit display of the build tree (build/ or $BUILD_DIR).
 set -uo pipefail
@@ -97,7 +98,10 @@ for i in "${!files[@]}"; do
     im16[$name]=$(awk -v a="$best16" -v b="$best_copy" 'BEGIN { printf "%.3f", (a - b) / 1e6 }')
 done
 
-# The project's programs; their rows are case<TAB>project_ms<TAB>reference_name<TAB>reference_ms.
+# The project's programs; their rows are case<TAB>project_ms<TAB>reference_name<TAB>reference_ms,
+# their comment lines go to the notes.
+notes="$work/notes"
+: >"$notes"
 run_program() { # exe [args...] -> rows on standard output
     local exe="$1" out="$work/program.out"
     shift
@@ -106,9 +110,10 @@ run_program() { # exe [args...] -> rows on standard output
         cat "$out" "$work/program.err" >&2
         return 1
     fi
-    awk -F '\t' -v prog="$(basename "$exe")" '
+    awk -F '\t' -v prog="$(basename "$exe")" -v notes="$notes" '
         { sub(/\r$/, "") }
-        /^#/ || /^[[:space:]]*$/ { next }
+        /^#/ { print > notes; next }
+        /^[[:space:]]*$/ { next }
         NF == 4 && $2 ~ /^[0-9.]+$/ && $4 ~ /^[0-9.]+$/ { print; next }
         { printf "bench: %s wrote a line that is no row: %s\n", prog, $0 > "/dev/stderr" }
     ' "$out"
@@ -131,12 +136,7 @@ while IFS=$'\t' read -r row_case ms ref ref_ms; do
     printf '%s\t%s\t%s\t%s\n' "$row_case" "$ms" "$ref" "$ref_ms"
 done <"$work/reduction" >>"$rows"
 
-pixel_edit="$BUILD_DIR/bin/PixelEditBenchmark.exe"
-if [ -f "$pixel_edit" ]; then
-    run_program "$pixel_edit" >>"$rows" || exit 1
-else
-    echo "bench: $pixel_edit is missing (not built); the table has no pixel-editor rows" >&2
-fi
+run_program "$BUILD_DIR/bin/PixelEditBenchmark.exe" >>"$rows" || exit 1
 
 echo
 awk -F '\t' '
@@ -159,3 +159,7 @@ awk -F '\t' '
         }
     }
 ' "$rows"
+if [ -s "$notes" ]; then
+    echo
+    cat "$notes"
+fi
