@@ -51,33 +51,27 @@ int Utils_GetDIBRowAlignment()
 
 int Utils_GetDDBRowAlignment()
 {
-    static bool s_bProbed = false;
-    static int s_nPlanes = 0;
-    static int s_nBitsPixel = 0;
-    static int s_nAlignment = 2;
+    // The probe is made compatible with a new memory device context, which holds a monochrome
+    // bitmap whatever the screen's planes and depth: once a probe has answered, its answer
+    // cannot change, and later calls make no device contexts.
+    static int s_nProbed = 0;
+    if (s_nProbed != 0)
+        return s_nProbed;
 
     CClientDC screen(NULL);
     if (!screen.GetHDC())
-        return s_nAlignment;
+        return 2;
     CMemoryDC memory(screen.CreateCompatibleDC());
     if (!memory.GetHDC())
-        return s_nAlignment;
-    int nPlanes = memory.GetDeviceCaps(PLANES);
-    int nBits = memory.GetDeviceCaps(BITSPIXEL);
-    if (!s_bProbed || nPlanes != s_nPlanes || nBits != s_nBitsPixel) {
-        HBITMAP hProbe = memory.CreateCompatibleBitmap(13, 13);
-        if (hProbe) {
-            BITMAP bm;
-            if (::GetObjectW(hProbe, sizeof(bm), &bm) == sizeof(bm)) {
-                s_nAlignment = bm.bmWidthBytes;
-                s_nPlanes = nPlanes;
-                s_nBitsPixel = nBits;
-                s_bProbed = true;
-            }
-            ::DeleteObject(hProbe);
-        }
-    }
-    return s_nAlignment;
+        return 2;
+    HBITMAP hProbe = memory.CreateCompatibleBitmap(13, 13);
+    if (!hProbe)
+        return 2;
+    BITMAP bm;
+    if (::GetObjectW(hProbe, sizeof(bm), &bm) == sizeof(bm))
+        s_nProbed = bm.bmWidthBytes;
+    ::DeleteObject(hProbe);
+    return s_nProbed != 0 ? s_nProbed : 2;
 }
 
 BYTE Utils_Scale8To5(BYTE v)

@@ -41,8 +41,8 @@ int Utils_GetBitmapRowStride(int width, WORD planes, WORD bitCount, int alignmen
 ULONGLONG Utils_GetBitmapRowStride64(LONGLONG width, WORD planes, WORD bitCount, int alignment);
 // Rows of DIB data are padded to 4 bytes.
 int Utils_GetDIBRowAlignment();
-// Rows of device-dependent bitmaps: the bytes per row of a probe bitmap (2), probed once per
-// screen format.
+// Rows of device-dependent bitmaps: the bytes per row of a probe bitmap (2), probed until a
+// probe answers, then kept.
 int Utils_GetDDBRowAlignment();
 
 // Colour count of a palette depth: 2, 16 or 256 for 1, 4 or 8 bits, 0 for direct colours.
