@@ -335,16 +335,14 @@ CDIBSection::CDIBSection(int iSourceWidth, UINT iSourceHeight, int nSourcePixelF
     _hHandle = hSection;
 }
 
-CDIBSection::CDIBSection(const BITMAPINFO* pbmiMetaData, const BYTE* bits)
+BYTE* CDIBSection::CreateSection(const BITMAPINFO* pbmiMetaData, size_t& nBytes)
 {
     if (!pbmiMetaData)
         throw CArgumentException(L"CDIBSection::CDIBSection() Argument 'pbmiMetaData' must not be NULL!", 0);
-    if (!bits)
-        throw CArgumentException(L"CDIBSection::CDIBSection() Argument 'bits' must not be NULL!", 0);
     const BITMAPINFOHEADER& h = pbmiMetaData->bmiHeader;
     ULONGLONG nRows = Utils_GetRowCount64(h.biHeight);
-    ULONGLONG nBytes = Utils_GetBitmapRowStride64(h.biWidth, 1, h.biBitCount, 4) * nRows;
-    if (nBytes > QUOR_BITMAP_MAX_BLOCK_BYTES)
+    ULONGLONG nSize = Utils_GetBitmapRowStride64(h.biWidth, 1, h.biBitCount, 4) * nRows;
+    if (nSize > QUOR_BITMAP_MAX_BLOCK_BYTES)
         throw CResourceException(L"CDIBSection::CDIBSection() Unable to allocate memory for DIBSection.", 0);
     void* pMemory = NULL;
     HBITMAP hSection = ::CreateDIBSection(NULL, pbmiMetaData, DIB_RGB_COLORS, &pMemory, NULL, 0);
@@ -354,8 +352,35 @@ CDIBSection::CDIBSection(const BITMAPINFO* pbmiMetaData, const BYTE* bits)
         throw CResourceException(L"CDIBSection::CDIBSection() Unable to allocate memory for DIBSection.", 0);
     }
     ::GdiFlush();
-    std::memcpy(pMemory, bits, static_cast<size_t>(nBytes));
     _hHandle = hSection;
+    nBytes = static_cast<size_t>(nSize);
+    return static_cast<BYTE*>(pMemory);
+}
+
+CDIBSection::CDIBSection(const BITMAPINFO* pbmiMetaData, const BYTE* bits)
+{
+    if (!pbmiMetaData)
+        throw CArgumentException(L"CDIBSection::CDIBSection() Argument 'pbmiMetaData' must not be NULL!", 0);
+    if (!bits)
+        throw CArgumentException(L"CDIBSection::CDIBSection() Argument 'bits' must not be NULL!", 0);
+    size_t nBytes = 0;
+    BYTE* pMemory = CreateSection(pbmiMetaData, nBytes);
+    std::memcpy(pMemory, bits, nBytes);
+}
+
+CDIBSection::CDIBSection(const BITMAPINFO* pbmiMetaData)
+{
+    size_t nBytes = 0;
+    BYTE* pMemory = CreateSection(pbmiMetaData, nBytes);
+    std::memset(pMemory, 0, nBytes);
+}
+
+BYTE* CDIBSection::GetBits() const
+{
+    DIBSECTION ds;
+    if (!_hHandle || ::GetObjectW(_hHandle, sizeof(ds), &ds) != sizeof(ds))
+        return NULL;
+    return static_cast<BYTE*>(ds.dsBm.bmBits);
 }
 
 CDIBSection::~CDIBSection()

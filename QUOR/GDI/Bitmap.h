@@ -200,12 +200,17 @@ public:
     // stored order. Throws CArgumentException for a NULL record or NULL bits, CResourceException
     // when the section cannot be made.
     CDIBSection(const BITMAPINFO* pbmiMetaData, const BYTE* bits);
+    // A section of the record's format whose stride * |height| bytes are zero, to be written
+    // through GetBits. Throws as the constructor above.
+    explicit CDIBSection(const BITMAPINFO* pbmiMetaData);
     CDIBSection(CDIBSection&& other) noexcept : CBitmap(static_cast<CBitmap&&>(other)) {}
     ~CDIBSection() override;
     LONG GetRttiId() const override { return QUOR_RTTI_DIBSECTION; }
     HANDLE GetHandle() const override { return _hHandle; }
 
     HBITMAP Detach();
+    // The memory of the held section, in stored order; NULL when none is held.
+    BYTE* GetBits() const;
     // Screen-format copy of a 4- or 8-bit section, owned by the caller; NULL with a message.
     HBITMAP CopyToDDBitmap() const;
 
@@ -214,6 +219,8 @@ public:
     static int GetDIBitmapData(HBITMAP hBitmap, BITMAPINFO** ppInfo, BYTE** ppColors, BYTE** ppBits);
 
 private:
+    // Makes the section of the record's format and answers its memory and its size in bytes.
+    BYTE* CreateSection(const BITMAPINFO* pbmiMetaData, size_t& nBytes);
     CDIBSection(const CDIBSection&) = delete;
     CDIBSection& operator=(const CDIBSection&) = delete;
 };
