@@ -180,17 +180,22 @@ DWORD ReferenceColor(const BYTE* pPixels, int nBytesPerPixel, int x, int y, int 
     return (a << 24) | (b << 16) | (g << 8) | r;
 }
 
+// The distance as told.
+float ReferenceDistance(DWORD e, DWORD c)
+{
+    int dR = std::abs(static_cast<int>(e & 0xFF) - static_cast<int>(c & 0xFF));
+    int dG = std::abs(static_cast<int>((e >> 8) & 0xFF) - static_cast<int>((c >> 8) & 0xFF));
+    int dB = std::abs(static_cast<int>((e >> 16) & 0xFF) - static_cast<int>((c >> 16) & 0xFF));
+    return static_cast<float>(dR) * 0.299f + static_cast<float>(dG) * 0.587f + static_cast<float>(dB) * 0.114f;
+}
+
 // The linear search as told.
 BYTE ReferenceNearest(const ColorList& colors, DWORD c)
 {
     float fBest = 255.0f;
     BYTE bBest = 0;
     for (size_t i = 0; i < colors.size(); ++i) {
-        DWORD e = colors[i];
-        int dR = std::abs(static_cast<int>(e & 0xFF) - static_cast<int>(c & 0xFF));
-        int dG = std::abs(static_cast<int>((e >> 8) & 0xFF) - static_cast<int>((c >> 8) & 0xFF));
-        int dB = std::abs(static_cast<int>((e >> 16) & 0xFF) - static_cast<int>((c >> 16) & 0xFF));
-        float d = static_cast<float>(dR) * 0.299f + static_cast<float>(dG) * 0.587f + static_cast<float>(dB) * 0.114f;
+        float d = ReferenceDistance(colors[i], c);
         if (d == 0.0f)
             return static_cast<BYTE>(i);
         if (d < fBest) {
@@ -255,6 +260,7 @@ const std::vector<Source>& Sources()
         MakeSource("a pixel size that reads nothing", 1, 9, 4, 1, 50, 1, false, 5),
         MakeSource("many colours on few pixels", 3, 41, 37, 1, 5000, 1, false, 10),
         MakeSource("all pixels sorted", 4, 257, 255, 0, 40000, 5, false, 6),
+        MakeSource("hash set of a large picture", 4, 661, 400, 4, 3000, 3, true, 11),
         MakeSource("presence bits, seven alpha values", 4, 641, 450, 4, 30000, 7, false, 7),
         MakeSource("presence bits, 3 bytes per pixel", 3, 643, 410, 1, 25000, 1, false, 8),
         MakeSource("presence bits, 16-bit pixels", 2, 601, 440, 2, 30000, 1, false, 9),
@@ -446,6 +452,35 @@ TEST(ReferenceTest, FinderAgreesOnTiesAndAlpha)
             if (finder.Find(dwCorner) != ReferenceNearest(palette, dwCorner) && ++nWrong <= 3)
                 ADD_FAILURE() << "box " << anSize[0] << " x " << anSize[1] << " x " << anSize[2] << " from " << std::hex
                               << dwNear << ": the corner " << dwCorner << " is as near to " << dwBeyond;
+        }
+    }
+    EXPECT_EQ(0, nWrong);
+
+    // The near corner of such a box, an earlier entry at its far corner, and an entry below the
+    // box in one channel, as far as it can be and still be the nearer one: the weights decide, so
+    // that any other weights in a cell's bounds would drop it.
+    const float afWeight[3] = {0.299f, 0.587f, 0.114f};
+    for (int nSize = 0; nSize < 7 * 7 * 7; ++nSize) {
+        const int anSize[3] = {1 << (nSize % 7), 1 << (nSize / 7 % 7), 1 << (nSize / 49)};
+        for (int nChannel = 0; nChannel < 3; ++nChannel) {
+            DWORD dwCorner = 0, dwFar = 0;
+            int anCorner[3];
+            for (int c = 0; c < 3; ++c) {
+                anCorner[c] = c == nChannel ? 256 - anSize[c] : static_cast<int>(random() % (256 / anSize[c])) * anSize[c];
+                dwCorner |= static_cast<DWORD>(anCorner[c]) << (8 * c);
+                dwFar |= static_cast<DWORD>(anCorner[c] + anSize[c] - 1) << (8 * c);
+            }
+            const float fFar = ReferenceDistance(dwFar, dwCorner);
+            int nBelow = 0;
+            while (nBelow < anCorner[nChannel] && static_cast<float>(nBelow + 1) * afWeight[nChannel] < fFar)
+                ++nBelow;
+            if (nBelow == 0)
+                continue;
+            ColorList palette{dwFar, dwCorner - (static_cast<DWORD>(nBelow) << (8 * nChannel))};
+            CNearestColorFinder finder(palette);
+            if (finder.Find(dwCorner) != 1 && ++nWrong <= 3)
+                ADD_FAILURE() << "box " << anSize[0] << " x " << anSize[1] << " x " << anSize[2] << " at " << std::hex
+                              << dwCorner << ": " << palette[1] << " is nearer than " << dwFar;
         }
     }
     EXPECT_EQ(0, nWrong);
