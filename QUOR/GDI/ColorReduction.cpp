@@ -608,9 +608,10 @@ namespace {
 // weighted extents); each cell lies in one cell of the level before it.
 constexpr int kLevelShift[CNearestColorFinder::kLevels][3] = {{5, 4, 6}, {4, 3, 5}, {3, 2, 4}}; // red, green, blue
 constexpr DWORD kUnbuilt = 0xFFFFFFFF;
-// A finest cell with a single entry holds only its position: the entry is the nearest below 255 to
-// each colour of the cell, since only white is 255 away from anything (black), and a list whose
-// entries are all 255 away from black holds nothing but white.
+// A finest cell with a single entry holds only its position: every other entry of the list is
+// farther from each colour of the cell. The entry's distance there is below 255 but for white and
+// black, and then the list holds nothing else (no entry is farther than 255): position 0, as the
+// linear search answers.
 constexpr DWORD kAnswered = 0xFFFFFFFE;
 
 inline size_t CellIndex(const int* pShift, int r, int g, int b)
@@ -703,12 +704,13 @@ CNearestColorFinder::CNearestColorFinder(const ColorList& colors) : CNearestColo
 CNearestColorFinder::CNearestColorFinder(const DWORD* pColors, size_t nCount)
     : _all{0, 0}, _recent(static_cast<size_t>(1) << kRecentBits, 0)
 {
-    // The pools and the finest cells grow with the colours met.
+    // The finest cells have room for all; the pools grow with the colours met.
     for (int nLevel = 0; nLevel < kLevels - 1; ++nLevel)
         _cells[nLevel].assign(CellCount(kLevelShift[nLevel]), Cell{0, kUnbuilt});
+    _cells[kLevels - 1].reserve(CellCount(kFinestShift));
     _finest.assign(CellCount(kOuterShift), kUnbuilt);
     // Room for the longest list, the whole one, in the scratch of BuildCell.
-    _least.resize((nCount + 7) / 8 * 8);
+    _greatest.resize((nCount + 7) / 8 * 8);
     _entries.resize((nCount + 7) / 8 * 8);
     for (size_t i = 0; i < nCount; ++i)
         _entries[i] = (pColors[i] & 0x00FFFFFF) | (static_cast<DWORD>(i) << 24);
@@ -743,55 +745,94 @@ void CNearestColorFinder::AppendGroups(Pool& pool, DWORD* pEntries, size_t nCoun
 CNearestColorFinder::Cell CNearestColorFinder::BuildCell(const Pool& source, const Cell& from, int r, int g, int b,
                                                          const int* pShift, Pool& pool, bool bFinest)
 {
-    // The distance grows with each channel difference, so over a box of colours an entry's least
-    // and greatest distances are those of its least and greatest differences. An entry whose least
-    // distance exceeds the smallest greatest distance of any entry is nearer to no colour of the
-    // box; one at 255 or more is never chosen. Compared in thousandths, the entries kept include
-    // every one that the single-precision distances keep (and at most a tie or two more).
+    // The box of the cell, and its entries as eight 16-bit lanes of each channel a group.
     const int anLow[3] = {(r >> pShift[0]) << pShift[0], (g >> pShift[1]) << pShift[1], (b >> pShift[2]) << pShift[2]};
+    const int anHigh[3] = {anLow[0] + (1 << pShift[0]) - 1, anLow[1] + (1 << pShift[1]) - 1,
+                           anLow[2] + (1 << pShift[2]) - 1};
     const __m128i zero = _mm_setzero_si128();
     __m128i low[3], high[3];
     for (int c = 0; c < 3; ++c) {
         low[c] = _mm_set1_epi16(static_cast<short>(anLow[c]));
-        high[c] = _mm_set1_epi16(static_cast<short>(anLow[c] + (1 << pShift[c]) - 1));
+        high[c] = _mm_set1_epi16(static_cast<short>(anHigh[c]));
     }
+    const CandidateGroup* pGroup = source.data() + from.dwFirst;
+    auto channels = [&](size_t i, __m128i* pChannel) {
+        pChannel[0] = Lanes(pGroup[i].abRed);
+        pChannel[1] = Lanes(pGroup[i].abGreen);
+        pChannel[2] = Lanes(pGroup[i].abBlue);
+    };
+    if (from.dwCount == 0)
+        return Cell{static_cast<DWORD>(pool.size()), 0};
+
+    // The distance grows with each channel difference, so over the box an entry's greatest
+    // distance is that of its greatest differences; the entry with the least of them (the first
+    // in list order) judges the others. Distances in thousandths, and the entries as red, green,
+    // blue, position bytes in list order.
     const size_t nGroups = (from.dwCount + 7) / 8;
     __m128 boundLo = _mm_set1_ps(255000.0f), boundHi = boundLo;
-    const CandidateGroup* pGroup = source.data() + from.dwFirst;
     for (size_t i = 0; i < nGroups; ++i) {
-        const __m128i red = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pGroup[i].abRed));
-        const __m128i green = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pGroup[i].abGreen));
-        const __m128i blue = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pGroup[i].abBlue));
-        const __m128i position = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pGroup[i].abPosition));
-        const __m128i channel[3] = {_mm_unpacklo_epi8(red, zero), _mm_unpacklo_epi8(green, zero),
-                                    _mm_unpacklo_epi8(blue, zero)};
-        __m128i least[3], greatest[3];
-        for (int c = 0; c < 3; ++c) {
-            least[c] = _mm_max_epi16(
-                _mm_max_epi16(_mm_sub_epi16(low[c], channel[c]), _mm_sub_epi16(channel[c], high[c])), zero);
+        __m128i channel[3], greatest[3];
+        channels(i, channel);
+        for (int c = 0; c < 3; ++c)
             greatest[c] = _mm_max_epi16(_mm_sub_epi16(channel[c], low[c]), _mm_sub_epi16(high[c], channel[c]));
-        }
-        __m128 leastLo, leastHi, greatestLo, greatestHi;
-        ThousandthDistances(least[0], least[1], least[2], leastLo, leastHi);
+        __m128 greatestLo, greatestHi;
         ThousandthDistances(greatest[0], greatest[1], greatest[2], greatestLo, greatestHi);
-        _mm_storeu_ps(&_least[8 * i], leastLo);
-        _mm_storeu_ps(&_least[8 * i + 4], leastHi);
+        _mm_storeu_ps(&_greatest[8 * i], greatestLo);
+        _mm_storeu_ps(&_greatest[8 * i + 4], greatestHi);
         boundLo = _mm_min_ps(boundLo, greatestLo);
         boundHi = _mm_min_ps(boundHi, greatestHi);
-        // The entries as red, green, blue, position bytes, in list order.
-        const __m128i redGreen = _mm_unpacklo_epi8(red, green), bluePosition = _mm_unpacklo_epi8(blue, position);
+        const __m128i redGreen = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pGroup[i].abRed)),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pGroup[i].abGreen)));
+        const __m128i bluePosition =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pGroup[i].abBlue)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pGroup[i].abPosition)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&_entries[8 * i]), _mm_unpacklo_epi16(redGreen, bluePosition));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&_entries[8 * i + 4]),
                          _mm_unpackhi_epi16(redGreen, bluePosition));
     }
-    // The kept entries moved to the front, in list order (each is written, the count advances
-    // only over the kept ones).
     const __m128 limit = LeastLane(boundLo, boundHi);
+    size_t nJudge = 0;
+    int nAtLimit;
+    while ((nAtLimit = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&_greatest[nJudge]), limit))) == 0)
+        nJudge += 4;
+    nJudge += __builtin_ctz(nAtLimit);
+    const int anJudge[3] = {static_cast<int>(_entries[nJudge] & 0xFF), static_cast<int>((_entries[nJudge] >> 8) & 0xFF),
+                            static_cast<int>((_entries[nJudge] >> 16) & 0xFF)};
+
+    // An entry is farther than the judge from every colour of the box when the least, over the
+    // box, of its distance less the judge's is above 0. Channel by channel that difference is
+    // least at the low end of the box where the entry lies below the judge, at the high end
+    // otherwise, and the sum of the least differences is attained. One thousandth above 0 is
+    // above it in single precision too, so such an entry is never the nearest; all others stay
+    // (the judge, entries equal to it, and every one the linear search could choose), in list
+    // order: each is written, the count advances over the kept ones.
+    __m128i judge[3], judgeLow[3], judgeHigh[3];
+    for (int c = 0; c < 3; ++c) {
+        judge[c] = _mm_set1_epi16(static_cast<short>(anJudge[c]));
+        judgeLow[c] = _mm_set1_epi16(static_cast<short>(std::abs(anJudge[c] - anLow[c])));
+        judgeHigh[c] = _mm_set1_epi16(static_cast<short>(std::abs(anJudge[c] - anHigh[c])));
+    }
+    const __m128i wRG = _mm_set1_epi32((587 << 16) | 299), wB = _mm_set1_epi16(114);
     size_t nKept = 0;
-    for (size_t i = 0; 4 * i < from.dwCount; ++i) {
-        int nLanes = _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(&_least[4 * i]), limit));
-        const size_t nEnd = std::min<size_t>(4 * i + 4, from.dwCount);
-        for (size_t nEntry = 4 * i; nEntry < nEnd; ++nEntry, nLanes >>= 1) {
+    for (size_t i = 0; i < nGroups; ++i) {
+        __m128i channel[3], least[3];
+        channels(i, channel);
+        for (int c = 0; c < 3; ++c) {
+            const __m128i atLow = _mm_sub_epi16(AbsDiff(channel[c], low[c]), judgeLow[c]);
+            const __m128i atHigh = _mm_sub_epi16(AbsDiff(channel[c], high[c]), judgeHigh[c]);
+            const __m128i above = _mm_cmpgt_epi16(channel[c], judge[c]);
+            least[c] = _mm_or_si128(_mm_and_si128(above, atHigh), _mm_andnot_si128(above, atLow));
+        }
+        // Sign-extended blue products (at most 29070 either way) added to the red and green ones.
+        const __m128i blue = _mm_mullo_epi16(least[2], wB);
+        const __m128i sumLo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(least[0], least[1]), wRG),
+                                            _mm_srai_epi32(_mm_unpacklo_epi16(blue, blue), 16));
+        const __m128i sumHi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(least[0], least[1]), wRG),
+                                            _mm_srai_epi32(_mm_unpackhi_epi16(blue, blue), 16));
+        int nLanes = ~(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(sumLo, zero))) |
+                       (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(sumHi, zero))) << 4));
+        const size_t nEnd = std::min<size_t>(8 * i + 8, from.dwCount);
+        for (size_t nEntry = 8 * i; nEntry < nEnd; ++nEntry, nLanes >>= 1) {
             _entries[nKept] = _entries[nEntry];
             nKept += static_cast<size_t>(nLanes & 1);
         }
@@ -799,8 +840,7 @@ CNearestColorFinder::Cell CNearestColorFinder::BuildCell(const Pool& source, con
     if (bFinest && nKept == 1)
         return Cell{_entries[0] >> 24, kAnswered};
     Cell cell{static_cast<DWORD>(pool.size()), static_cast<DWORD>(nKept)};
-    if (nKept > 0)
-        AppendGroups(pool, _entries.data(), nKept);
+    AppendGroups(pool, _entries.data(), nKept);
     return cell;
 }
 

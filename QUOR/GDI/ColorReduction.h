@@ -96,7 +96,7 @@ private:
     KeptVector<Cell> _cells[kLevels]; // the finest ones eight by eight, as _finest places them
     KeptVector<DWORD> _finest;        // by cell of the level before the finest: its first finest cell
     Pool _pools[kLevels];
-    KeptVector<float> _least;    // scratch of BuildCell
+    KeptVector<float> _greatest; // scratch of BuildCell
     KeptVector<DWORD> _entries;  // scratch of BuildCell, entries as AppendGroups takes them
     KeptVector<DWORD> _recent;   // (colour << 8) | position, by a hash of the colour
 };
