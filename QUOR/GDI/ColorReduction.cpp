@@ -709,6 +709,7 @@ CNearestColorFinder::CNearestColorFinder(const DWORD* pColors, size_t nCount)
         _cells[nLevel].assign(CellCount(kLevelShift[nLevel]), Cell{0, kUnbuilt});
     _cells[kLevels - 1].reserve(CellCount(kFinestShift));
     _finest.assign(CellCount(kOuterShift), kUnbuilt);
+    _asked.assign(CellCount(kOuterShift), 0);
     // Room for the longest list, the whole one, in the scratch of BuildCell.
     _greatest.resize((nCount + 7) / 8 * 8);
     _entries.resize((nCount + 7) / 8 * 8);
@@ -870,6 +871,19 @@ const CNearestColorFinder::Cell& CNearestColorFinder::CellOf(int nLevel, int r, 
     return cell;
 }
 
+const CNearestColorFinder::Cell& CNearestColorFinder::ListOf(int r, int g, int b, int& nLevel)
+{
+    const size_t nOuter = CellIndex(kOuterShift, r, g, b);
+    if (_finest[nOuter] == kUnbuilt && _asked[nOuter] < kFinestAfter) {
+        // Counted up to kFinestAfter, which a byte holds.
+        ++_asked[nOuter];
+        nLevel = kLevels - 2;
+    } else {
+        nLevel = kLevels - 1;
+    }
+    return CellOf(nLevel, r, g, b);
+}
+
 BYTE CNearestColorFinder::Find(DWORD dwColor)
 {
     const DWORD rgb = dwColor & 0x00FFFFFF;
@@ -879,7 +893,8 @@ BYTE CNearestColorFinder::Find(DWORD dwColor)
     const int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb >> 16;
     const DWORD dwEight = _finest[CellIndex(kOuterShift, r, g, b)];
     const Cell* pCell = dwEight == kUnbuilt ? NULL : &_cells[kLevels - 1][dwEight + FinestInOuter(r, g, b)];
-    const Cell& cell = pCell && pCell->dwCount != kUnbuilt ? *pCell : CellOf(kLevels - 1, r, g, b);
+    int nLevel = kLevels - 1;
+    const Cell& cell = pCell && pCell->dwCount != kUnbuilt ? *pCell : ListOf(r, g, b, nLevel);
     BYTE bBest = 0;
     if (cell.dwCount == kAnswered) {
         bBest = static_cast<BYTE>(cell.dwFirst);
@@ -888,7 +903,7 @@ BYTE CNearestColorFinder::Find(DWORD dwColor)
         // the linear search finds it; none when it is 255 or more.
         const __m128i red = _mm_set1_epi16(static_cast<short>(r)), green = _mm_set1_epi16(static_cast<short>(g)),
                       blue = _mm_set1_epi16(static_cast<short>(b));
-        const CandidateGroup* pGroup = _pools[kLevels - 1].data() + cell.dwFirst;
+        const CandidateGroup* pGroup = _pools[nLevel].data() + cell.dwFirst;
         auto distances = [&](size_t nGroup, __m128& dLo, __m128& dHi) {
             Distances(AbsDiff(Lanes(pGroup[nGroup].abRed), red), AbsDiff(Lanes(pGroup[nGroup].abGreen), green),
                       AbsDiff(Lanes(pGroup[nGroup].abBlue), blue), dLo, dHi);

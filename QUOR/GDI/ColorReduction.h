@@ -86,15 +86,22 @@ private:
                    bool bFinest);
     // The cell of a level holding r, g, b, built when first asked.
     const Cell& CellOf(int nLevel, int r, int g, int b);
+    // The cell whose list a colour is looked up in, and its level.
+    const Cell& ListOf(int r, int g, int b, int& nLevel);
 
 public:
     static constexpr int kLevels = 3;
+    // The finest cells inside a cell of the level before are made once that cell has been asked
+    // for this many colours; until then its own list answers. Only where many colours of a
+    // picture meet do the finer lists save more than they cost.
+    static constexpr int kFinestAfter = 64;
 
 private:
     Pool _palette;
     Cell _all; // the whole list in _palette
     KeptVector<Cell> _cells[kLevels]; // the finest ones eight by eight, as _finest places them
     KeptVector<DWORD> _finest;        // by cell of the level before the finest: its first finest cell
+    KeptVector<BYTE> _asked;          // by cell of the level before the finest: colours asked before that
     Pool _pools[kLevels];
     KeptVector<float> _greatest; // scratch of BuildCell
     KeptVector<DWORD> _entries;  // scratch of BuildCell, entries as AppendGroups takes them

@@ -126,6 +126,18 @@ TEST(NearestColorTest, DistanceRulesAndTies)
     EXPECT_EQ(0, Utils_FindNearestColorIndex(ColorList{0x020000, 0x000001}, 0x000000, NULL));
 }
 
+// n colours other than c and than each other that lie in the same cells of the finder's coarser
+// levels as c (its low red and green bits changed): asked first, they make the finest cells there.
+std::vector<DWORD> Neighbours(DWORD c, int n)
+{
+    std::vector<DWORD> neighbours;
+    for (DWORD k = 1; k <= static_cast<DWORD>(n); ++k)
+        neighbours.push_back(c ^ (k & 0x0F) ^ ((k >> 4 & 0x07) << 8));
+    return neighbours;
+}
+constexpr int kMakesFinest = CNearestColorFinder::kFinestAfter + 8;
+static_assert(kMakesFinest < 128, "Neighbours stays in the cells");
+
 TEST(NearestColorTest, FinderAgreesWithLinearSearch)
 {
     std::mt19937 random(12345);
@@ -380,6 +392,21 @@ TEST(ReferenceTest, QuantizersGiveTheReferenceTablesAndPixels)
     }
 }
 
+// The finder answers c as the linear search does, asked first and asked after neighbours of c
+// (whose answers agree too).
+bool AgreesFirstAndAmongNeighbours(const ColorList& palette, DWORD c)
+{
+    const BYTE expected = ReferenceNearest(palette, c);
+    CNearestColorFinder first(palette);
+    if (first.Find(c) != expected)
+        return false;
+    CNearestColorFinder later(palette);
+    for (DWORD n : Neighbours(c, kMakesFinest))
+        if (later.Find(n) != ReferenceNearest(palette, n))
+            return false;
+    return later.Find(c) == expected;
+}
+
 TEST(ReferenceTest, FinderAgreesOnTiesAndAlpha)
 {
     std::vector<std::pair<const char*, ColorList>> palettes;
@@ -414,6 +441,9 @@ TEST(ReferenceTest, FinderAgreesOnTiesAndAlpha)
                     queries.push_back(static_cast<DWORD>(r | g << 8 | b << 16) | (random() & 0xFF000000));
     for (const auto& palette : palettes) {
         std::vector<DWORD> around = queries;
+        for (size_t i = 0; i < palette.second.size() && i < 16; ++i)
+            for (DWORD c : Neighbours(palette.second[i], kMakesFinest))
+                around.push_back(c);
         for (DWORD e : palette.second)
             for (int d = 0; d < 27; ++d) {
                 int r = static_cast<int>(e & 0xFF) + d % 3 - 1, g = static_cast<int>((e >> 8) & 0xFF) + d / 3 % 3 - 1,
@@ -448,8 +478,7 @@ TEST(ReferenceTest, FinderAgreesOnTiesAndAlpha)
                 dwBeyond |= static_cast<DWORD>(nLow + 2 * (anSize[c] - 1)) << (8 * c);
             }
             ColorList palette{dwBeyond, dwNear};
-            CNearestColorFinder finder(palette);
-            if (finder.Find(dwCorner) != ReferenceNearest(palette, dwCorner) && ++nWrong <= 3)
+            if (!AgreesFirstAndAmongNeighbours(palette, dwCorner) && ++nWrong <= 3)
                 ADD_FAILURE() << "box " << anSize[0] << " x " << anSize[1] << " x " << anSize[2] << " from " << std::hex
                               << dwNear << ": the corner " << dwCorner << " is as near to " << dwBeyond;
         }
@@ -477,8 +506,8 @@ TEST(ReferenceTest, FinderAgreesOnTiesAndAlpha)
             if (nBelow == 0)
                 continue;
             ColorList palette{dwFar, dwCorner - (static_cast<DWORD>(nBelow) << (8 * nChannel))};
-            CNearestColorFinder finder(palette);
-            if (finder.Find(dwCorner) != 1 && ++nWrong <= 3)
+            if ((ReferenceNearest(palette, dwCorner) != 1 || !AgreesFirstAndAmongNeighbours(palette, dwCorner)) &&
+                ++nWrong <= 3)
                 ADD_FAILURE() << "box " << anSize[0] << " x " << anSize[1] << " x " << anSize[2] << " at " << std::hex
                               << dwCorner << ": " << palette[1] << " is nearer than " << dwFar;
         }
