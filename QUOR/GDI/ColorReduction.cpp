@@ -135,9 +135,23 @@ void WithPixelReader(int nBytesPerPixel, F&& f)
 }
 
 // The first column from x on whose pixel's key differs from dwKey; nWidth when there is none.
+// 4-byte pixels, whose keys are their bytes, are compared four at a time past the first four.
 template <int N, typename Reader>
 inline int EndOfRun(const Reader& read, const BYTE* pRow, int x, int nWidth, DWORD dwKey)
 {
+    if constexpr (N == 4) {
+        const BYTE* p = pRow + static_cast<size_t>(x) * 4;
+        for (int n = 0; n < 4; ++n, ++x, p += 4)
+            if (x >= nWidth || read.Key(p) != dwKey)
+                return x;
+        const __m128i key = _mm_set1_epi32(static_cast<int>(dwKey));
+        for (; x + 4 <= nWidth; x += 4, p += 16) {
+            const int nSame =
+                _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), key));
+            if (nSame != 0xFFFF)
+                return x + __builtin_ctz(~nSame) / 4;
+        }
+    }
     for (const BYTE* p = pRow + static_cast<size_t>(x) * N; x < nWidth && read.Key(p) == dwKey; p += N)
         ++x;
     return x;

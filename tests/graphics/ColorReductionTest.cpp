@@ -228,11 +228,11 @@ struct Source {
 // Alpha values, neighbours among them (their colours sit next to each other in descending order).
 const BYTE kAlphas[] = {0xFF, 0x00, 0x80, 0x7F, 0x01, 0xFE, 0x81};
 
-// A picture of about nColors colours, in runs of 1 to 4 pixels. With bCoarse every channel is a
-// multiple of 0x33, so that many colours lie exactly between palette entries; the first nAlphas
-// of kAlphas are spread over the colours of 4-byte pixels.
+// A picture of about nColors colours, in runs of 1 to nLongestRun pixels. With bCoarse every
+// channel is a multiple of 0x33, so that many colours lie exactly between palette entries; the
+// first nAlphas of kAlphas are spread over the colours of 4-byte pixels.
 Source MakeSource(const char* szName, int nBytesPerPixel, int nWidth, int nHeight, int nPad, int nColors,
-                  int nAlphas, bool bCoarse, unsigned nSeed)
+                  int nAlphas, bool bCoarse, unsigned nSeed, int nLongestRun = 4)
 {
     std::mt19937 random(nSeed);
     std::vector<DWORD> palette(nColors);
@@ -252,7 +252,7 @@ Source MakeSource(const char* szName, int nBytesPerPixel, int nWidth, int nHeigh
         for (int x = 0; x < nWidth; ++x) {
             if (nRun-- <= 0) {
                 c = palette[random() % nColors];
-                nRun = static_cast<int>(random() % 4);
+                nRun = static_cast<int>(random() % nLongestRun);
             }
             BYTE* p = &s.bytes[static_cast<size_t>(y) * s.nBytesPerRow + static_cast<size_t>(x) * nBytesPerPixel];
             for (int k = 0; k < nBytesPerPixel; ++k)
@@ -266,6 +266,7 @@ const std::vector<Source>& Sources()
 {
     static const std::vector<Source> s_sources = {
         MakeSource("few colours with ties", 4, 7, 5, 0, 12, 3, true, 1),
+        MakeSource("long runs", 4, 203, 37, 4, 300, 2, false, 12, 40),
         MakeSource("coarse levels, thinned", 4, 33, 29, 4, 600, 3, true, 2),
         MakeSource("3 bytes per pixel", 3, 31, 17, 3, 2000, 1, false, 3),
         MakeSource("16-bit pixels", 2, 45, 23, 2, 900, 1, false, 4),
