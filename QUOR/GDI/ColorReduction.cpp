@@ -618,9 +618,10 @@ BYTE Utils_FindNearestColorIndex(const ColorList& colors, DWORD dwColor, float* 
 
 namespace {
 
-// Levels of cells, coarse to fine (8 reds, 4 greens and 16 blues in the finest: about equal
-// weighted extents); each cell lies in one cell of the level before it.
-constexpr int kLevelShift[CNearestColorFinder::kLevels][3] = {{5, 4, 6}, {4, 3, 5}, {3, 2, 4}}; // red, green, blue
+// Levels of cells, coarse to fine, by the bits of red, green and blue they share (8 reds, 4
+// greens and 16 blues in the finest: about equal weighted extents); each cell lies in one cell
+// of the level before it, which halves it in every channel.
+constexpr int kLevelShift[CNearestColorFinder::kLevels][3] = {{6, 5, 7}, {5, 4, 6}, {4, 3, 5}, {3, 2, 4}};
 constexpr DWORD kUnbuilt = 0xFFFFFFFF;
 // A finest cell with a single entry holds only its position: every other entry of the list is
 // farther from each colour of the cell. The entry's distance there is below 255 but for white and

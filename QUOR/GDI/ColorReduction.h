@@ -90,7 +90,7 @@ private:
     const Cell& ListOf(int r, int g, int b, int& nLevel);
 
 public:
-    static constexpr int kLevels = 3;
+    static constexpr int kLevels = 4;
     // The finest cells inside a cell of the level before are made once that cell has been asked
     // for this many colours; until then its own list answers. Only where many colours of a
     // picture meet do the finer lists save more than they cost.
