@@ -51,33 +51,27 @@ int Utils_GetDIBRowAlignment()
 
 int Utils_GetDDBRowAlignment()
 {
-    static bool s_bProbed = false;
-    static int s_nPlanes = 0;
-    static int s_nBitsPixel = 0;
-    static int s_nAlignment = 2;
+    // The probe is made compatible with a new memory device context, which holds a monochrome
+    // bitmap whatever the screen's planes and depth: once a probe has answered, its answer
+    // cannot change, and later calls make no device contexts.
+    static int s_nProbed = 0;
+    if (s_nProbed != 0)
+        return s_nProbed;
 
     CClientDC screen(NULL);
     if (!screen.GetHDC())
-        return s_nAlignment;
+        return 2;
     CMemoryDC memory(screen.CreateCompatibleDC());
     if (!memory.GetHDC())
-        return s_nAlignment;
-    int nPlanes = memory.GetDeviceCaps(PLANES);
-    int nBits = memory.GetDeviceCaps(BITSPIXEL);
-    if (!s_bProbed || nPlanes != s_nPlanes || nBits != s_nBitsPixel) {
-        HBITMAP hProbe = memory.CreateCompatibleBitmap(13, 13);
-        if (hProbe) {
-            BITMAP bm;
-            if (::GetObjectW(hProbe, sizeof(bm), &bm) == sizeof(bm)) {
-                s_nAlignment = bm.bmWidthBytes;
-                s_nPlanes = nPlanes;
-                s_nBitsPixel = nBits;
-                s_bProbed = true;
-            }
-            ::DeleteObject(hProbe);
-        }
-    }
-    return s_nAlignment;
+        return 2;
+    HBITMAP hProbe = memory.CreateCompatibleBitmap(13, 13);
+    if (!hProbe)
+        return 2;
+    BITMAP bm;
+    if (::GetObjectW(hProbe, sizeof(bm), &bm) == sizeof(bm))
+        s_nProbed = bm.bmWidthBytes;
+    ::DeleteObject(hProbe);
+    return s_nProbed != 0 ? s_nProbed : 2;
 }
 
 BYTE Utils_Scale8To5(BYTE v)
@@ -341,16 +335,14 @@ CDIBSection::CDIBSection(int iSourceWidth, UINT iSourceHeight, int nSourcePixelF
     _hHandle = hSection;
 }
 
-CDIBSection::CDIBSection(const BITMAPINFO* pbmiMetaData, const BYTE* bits)
+BYTE* CDIBSection::CreateSection(const BITMAPINFO* pbmiMetaData, size_t& nBytes)
 {
     if (!pbmiMetaData)
         throw CArgumentException(L"CDIBSection::CDIBSection() Argument 'pbmiMetaData' must not be NULL!", 0);
-    if (!bits)
-        throw CArgumentException(L"CDIBSection::CDIBSection() Argument 'bits' must not be NULL!", 0);
     const BITMAPINFOHEADER& h = pbmiMetaData->bmiHeader;
     ULONGLONG nRows = Utils_GetRowCount64(h.biHeight);
-    ULONGLONG nBytes = Utils_GetBitmapRowStride64(h.biWidth, 1, h.biBitCount, 4) * nRows;
-    if (nBytes > QUOR_BITMAP_MAX_BLOCK_BYTES)
+    ULONGLONG nSize = Utils_GetBitmapRowStride64(h.biWidth, 1, h.biBitCount, 4) * nRows;
+    if (nSize > QUOR_BITMAP_MAX_BLOCK_BYTES)
         throw CResourceException(L"CDIBSection::CDIBSection() Unable to allocate memory for DIBSection.", 0);
     void* pMemory = NULL;
     HBITMAP hSection = ::CreateDIBSection(NULL, pbmiMetaData, DIB_RGB_COLORS, &pMemory, NULL, 0);
@@ -360,8 +352,35 @@ CDIBSection::CDIBSection(const BITMAPINFO* pbmiMetaData, const BYTE* bits)
         throw CResourceException(L"CDIBSection::CDIBSection() Unable to allocate memory for DIBSection.", 0);
     }
     ::GdiFlush();
-    std::memcpy(pMemory, bits, static_cast<size_t>(nBytes));
     _hHandle = hSection;
+    nBytes = static_cast<size_t>(nSize);
+    return static_cast<BYTE*>(pMemory);
+}
+
+CDIBSection::CDIBSection(const BITMAPINFO* pbmiMetaData, const BYTE* bits)
+{
+    if (!pbmiMetaData)
+        throw CArgumentException(L"CDIBSection::CDIBSection() Argument 'pbmiMetaData' must not be NULL!", 0);
+    if (!bits)
+        throw CArgumentException(L"CDIBSection::CDIBSection() Argument 'bits' must not be NULL!", 0);
+    size_t nBytes = 0;
+    BYTE* pMemory = CreateSection(pbmiMetaData, nBytes);
+    std::memcpy(pMemory, bits, nBytes);
+}
+
+CDIBSection::CDIBSection(const BITMAPINFO* pbmiMetaData)
+{
+    size_t nBytes = 0;
+    BYTE* pMemory = CreateSection(pbmiMetaData, nBytes);
+    std::memset(pMemory, 0, nBytes);
+}
+
+BYTE* CDIBSection::GetBits() const
+{
+    DIBSECTION ds;
+    if (!_hHandle || ::GetObjectW(_hHandle, sizeof(ds), &ds) != sizeof(ds))
+        return NULL;
+    return static_cast<BYTE*>(ds.dsBm.bmBits);
 }
 
 CDIBSection::~CDIBSection()

@@ -41,8 +41,8 @@ int Utils_GetBitmapRowStride(int width, WORD planes, WORD bitCount, int alignmen
 ULONGLONG Utils_GetBitmapRowStride64(LONGLONG width, WORD planes, WORD bitCount, int alignment);
 // Rows of DIB data are padded to 4 bytes.
 int Utils_GetDIBRowAlignment();
-// Rows of device-dependent bitmaps: the bytes per row of a probe bitmap (2), probed once per
-// screen format.
+// Rows of device-dependent bitmaps: the bytes per row of a probe bitmap (2), probed until a
+// probe answers, then kept.
 int Utils_GetDDBRowAlignment();
 
 // Colour count of a palette depth: 2, 16 or 256 for 1, 4 or 8 bits, 0 for direct colours.
@@ -200,12 +200,17 @@ public:
     // stored order. Throws CArgumentException for a NULL record or NULL bits, CResourceException
     // when the section cannot be made.
     CDIBSection(const BITMAPINFO* pbmiMetaData, const BYTE* bits);
+    // A section of the record's format whose stride * |height| bytes are zero, to be written
+    // through GetBits. Throws as the constructor above.
+    explicit CDIBSection(const BITMAPINFO* pbmiMetaData);
     CDIBSection(CDIBSection&& other) noexcept : CBitmap(static_cast<CBitmap&&>(other)) {}
     ~CDIBSection() override;
     LONG GetRttiId() const override { return QUOR_RTTI_DIBSECTION; }
     HANDLE GetHandle() const override { return _hHandle; }
 
     HBITMAP Detach();
+    // The memory of the held section, in stored order; NULL when none is held.
+    BYTE* GetBits() const;
     // Screen-format copy of a 4- or 8-bit section, owned by the caller; NULL with a message.
     HBITMAP CopyToDDBitmap() const;
 
@@ -214,6 +219,8 @@ public:
     static int GetDIBitmapData(HBITMAP hBitmap, BITMAPINFO** ppInfo, BYTE** ppColors, BYTE** ppBits);
 
 private:
+    // Makes the section of the record's format and answers its memory and its size in bytes.
+    BYTE* CreateSection(const BITMAPINFO* pbmiMetaData, size_t& nBytes);
     CDIBSection(const CDIBSection&) = delete;
     CDIBSection& operator=(const CDIBSection&) = delete;
 };

@@ -3,9 +3,11 @@
 #include "QUOR/GDI/ColorReduction.h"
 
 #include "QUOR/Console.h"
+#include "QUOR/Exception.h"
 #include "QUOR/GDI/Bitmap.h"
 #include "QUOR/GDI/ColorTables.h"
 #include "QUOR/GDI/DC.h"
+#include "QUOR/GDI/KeptMemory.h"
 
 #include <emmintrin.h>
 
@@ -20,6 +22,9 @@
 namespace Quor {
 
 namespace {
+
+// Working lists of the reduction, in kept memory.
+typedef KeptVector<DWORD> KeptColors;
 
 // Writes a message of CopyTo4bpp or CopyTo8bpp; the format's %d receives the bit count.
 void CopyError(const wchar_t* wszFormat, WORD wBits)
@@ -130,9 +135,23 @@ void WithPixelReader(int nBytesPerPixel, F&& f)
 }
 
 // The first column from x on whose pixel's key differs from dwKey; nWidth when there is none.
+// 4-byte pixels, whose keys are their bytes, are compared four at a time past the first four.
 template <int N, typename Reader>
 inline int EndOfRun(const Reader& read, const BYTE* pRow, int x, int nWidth, DWORD dwKey)
 {
+    if constexpr (N == 4) {
+        const BYTE* p = pRow + static_cast<size_t>(x) * 4;
+        for (int n = 0; n < 4; ++n, ++x, p += 4)
+            if (x >= nWidth || read.Key(p) != dwKey)
+                return x;
+        const __m128i key = _mm_set1_epi32(static_cast<int>(dwKey));
+        for (; x + 4 <= nWidth; x += 4, p += 16) {
+            const int nSame =
+                _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), key));
+            if (nSame != 0xFFFF)
+                return x + __builtin_ctz(~nSame) / 4;
+        }
+    }
     for (const BYTE* p = pRow + static_cast<size_t>(x) * N; x < nWidth && read.Key(p) == dwKey; p += N)
         ++x;
     return x;
@@ -178,7 +197,7 @@ public:
     }
 
 private:
-    static bool Place(std::vector<DWORD>& slots, unsigned nShift, DWORD c)
+    static bool Place(KeptColors& slots, unsigned nShift, DWORD c)
     {
         size_t nMask = slots.size() - 1;
         size_t i = static_cast<size_t>((c * 0x9E3779B1u) >> nShift);
@@ -192,7 +211,7 @@ private:
     }
     void Grow()
     {
-        std::vector<DWORD> larger(_slots.size() * 2, 0);
+        KeptColors larger(_slots.size() * 2, 0);
         unsigned nShift = _nShift - 1;
         for (DWORD c : _slots)
             if (c != 0)
@@ -201,7 +220,7 @@ private:
         _nShift = nShift;
     }
 
-    std::vector<DWORD> _slots; // size 2^(32 - _nShift)
+    KeptColors _slots; // size 2^(32 - _nShift)
     size_t _nCount;
     unsigned _nShift;
     bool _bHasZero;
@@ -209,9 +228,9 @@ private:
 
 // Appends the distinct colours to colors in order of first appearance; stops and answers false
 // once colors holds more than nLimit of them.
-template <int N, typename Reader>
+template <int N, typename Reader, typename List>
 bool CollectNewColors(const Reader& read, const BYTE* pPixels, int nWidth, int nHeight, int nBytesPerRow,
-                      size_t nLimit, ColorList& colors)
+                      size_t nLimit, List& colors)
 {
     CColorSet seen;
     return ForEachNewKey<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, [&](DWORD dwKey) {
@@ -223,9 +242,10 @@ bool CollectNewColors(const Reader& read, const BYTE* pPixels, int nWidth, int n
     });
 }
 
-// A hash set collects the colours while it stays small: up to a 16th of the pixels' count (at
-// least 1024, at most 16384 colours). Past that, pictures of up to kSortedPixelLimit pixels have
-// all their colours sorted, larger ones set presence bits of the colour cube.
+// Pictures of up to kSortedPixelLimit pixels have all their colours sorted (a run of one colour
+// once), which costs less than a hash set of the colours. In larger ones a hash set collects the
+// colours while it stays small: up to a 16th of the pixels' count (at most 16384 colours); past
+// that, presence bits of the colour cube take them.
 inline size_t HashedColorLimit(ULONGLONG nPixels)
 {
     return static_cast<size_t>(std::min<ULONGLONG>(1u << 14, std::max<ULONGLONG>(nPixels / 16, 1024)));
@@ -237,14 +257,15 @@ constexpr size_t kCubeWords = (static_cast<size_t>(1) << 24) / 32;
 
 // Sorts in descending order: a stable pass of 256 buckets per byte, from the lowest byte, each
 // skipped when all values share that byte.
-void SortDescending(ColorList& values)
+template <typename List>
+void SortDescending(List& values)
 {
     const size_t n = values.size();
     if (n < 256) {
         std::sort(values.begin(), values.end(), std::greater<DWORD>());
         return;
     }
-    ColorList sorted(n);
+    List sorted(n);
     size_t counts[4][256] = {};
     for (DWORD c : values) {
         ++counts[0][c & 0xFF];
@@ -270,9 +291,9 @@ void SortDescending(ColorList& values)
 
 // The distinct colours in descending order by sorting every pixel's colour (a run of one colour
 // once) and keeping each value once.
-template <int N, typename Reader>
+template <int N, typename Reader, typename List>
 void CollectSortedColorsDescending(const Reader& read, const BYTE* pPixels, int nWidth, int nHeight, int nBytesPerRow,
-                                   ColorList& colors)
+                                   List& colors)
 {
     colors.clear();
     colors.reserve(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight));
@@ -287,16 +308,16 @@ void CollectSortedColorsDescending(const Reader& read, const BYTE* pPixels, int 
 // The distinct colours in descending order from presence bits: a cube of bits for each of the
 // first kCubeCount alpha values met, a hash set for the colours of any further ones. False when
 // the memory cannot be had.
-template <int N, typename Reader>
+template <int N, typename Reader, typename List>
 bool CollectManyColorsDescending(const Reader& read, const BYTE* pPixels, int nWidth, int nHeight, int nBytesPerRow,
-                                 ColorList& colors)
+                                 List& colors)
 {
     try {
         std::vector<std::vector<DWORD>> cubes;
         int anCube[256];
         std::fill(anCube, anCube + 256, -1);
         CColorSet othersSeen;
-        ColorList others;
+        KeptColors others;
         size_t nCount = 0;
         DWORD dwAlpha = 0x100; // none yet
         DWORD* pBits = NULL;   // the cube of dwAlpha, NULL when its colours go to the hash set
@@ -380,18 +401,84 @@ void MapPixels(const Reader& read, const BYTE* pPixels, int nWidth, int nHeight,
     }
 }
 
-bool Quantize(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight, int nBytesPerRow, BYTE* pTarget,
-              RGBQUAD* pTable, int nTarget)
+// Utils_CollectDistinctColorsDescending into a list of any allocator.
+template <typename List>
+void CollectDescending(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight, int nBytesPerRow,
+                       List& colors)
 {
-    if (!pPixels || !pTarget || !pTable)
-        return false;
-    try {
-        ColorList colors =
-            Utils_CollectDistinctColorsDescending(pPixels, nBytesPerPixel, nWidth, nHeight, nBytesPerRow);
-        Utils_ThinColorList(colors, nTarget);
-        for (int i = 0; i < nTarget; ++i) {
-            if (i < static_cast<int>(colors.size())) {
-                DWORD c = colors[i];
+    colors.clear();
+    if (!pPixels || nWidth <= 0 || nHeight <= 0)
+        return;
+    WithPixelReader(nBytesPerPixel, [&](const auto& read, auto size) {
+        constexpr int N = decltype(size)::value;
+        const ULONGLONG nPixels = static_cast<ULONGLONG>(nWidth) * static_cast<ULONGLONG>(nHeight);
+        if (nPixels <= kSortedPixelLimit) {
+            CollectSortedColorsDescending<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, colors);
+            return;
+        }
+        if (!CollectNewColors<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, HashedColorLimit(nPixels), colors)) {
+            if (CollectManyColorsDescending<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, colors))
+                return;
+            // Without room for the presence bits the hash set takes them all.
+            colors.clear();
+            CollectNewColors<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, SIZE_MAX, colors);
+        }
+        SortDescending(colors);
+    });
+}
+
+// Utils_ThinColorList of a list of any allocator.
+template <typename List>
+void ThinColors(List& colors, int nTarget)
+{
+    const bool b16 = nTarget == 16;
+    List kept;
+    while (static_cast<int>(colors.size()) > nTarget) {
+        int nCount = static_cast<int>(colors.size());
+        int g = nCount - nTarget;
+        kept.clear();
+        kept.reserve(colors.size());
+        int nDivA = b16 ? 15 : 255;
+        int nDivB = b16 ? 5 : 51;
+        if (g / nDivA >= 2) {
+            // Keep every (s + 1)-th entry, starting with entry 0.
+            int s = g / nDivA;
+            for (int i = 0; i < nCount; i += s + 1)
+                kept.push_back(colors[i]);
+        } else if (g / nDivB >= 2 || (!b16 && g / 5 >= 2)) {
+            // Remove the entries at step + (step + 2) k.
+            int nStep = g / nDivB >= 2 ? (b16 ? 3 : 5) : 51;
+            for (int i = 0; i < nCount; ++i) {
+                if (i >= nStep && (i - nStep) % (nStep + 2) == 0)
+                    continue;
+                kept.push_back(colors[i]);
+            }
+        } else {
+            int nPosition = b16 ? 8 : 128;
+            colors.erase(colors.begin() + nPosition);
+            continue;
+        }
+        colors.swap(kept);
+    }
+}
+
+// The reduction in two steps, so that a target can be made with its colour table before its
+// pixels are written: the distinct colours thinned to the table, then the pixels.
+class CReduction {
+public:
+    CReduction(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight, int nBytesPerRow, int nTarget)
+        : _pPixels(pPixels), _nBytesPerPixel(nBytesPerPixel), _nWidth(nWidth), _nHeight(nHeight),
+          _nBytesPerRow(nBytesPerRow), _nTarget(nTarget)
+    {
+        CollectDescending(pPixels, nBytesPerPixel, nWidth, nHeight, nBytesPerRow, _colors);
+        ThinColors(_colors, nTarget);
+    }
+    // The table's nTarget entries, those beyond the colours zeroed.
+    void FillTable(RGBQUAD* pTable) const
+    {
+        for (int i = 0; i < _nTarget; ++i) {
+            if (i < static_cast<int>(_colors.size())) {
+                DWORD c = _colors[i];
                 pTable[i].rgbBlue = static_cast<BYTE>((c >> 16) & 0xFF);
                 pTable[i].rgbGreen = static_cast<BYTE>((c >> 8) & 0xFF);
                 pTable[i].rgbRed = static_cast<BYTE>(c & 0xFF);
@@ -400,13 +487,34 @@ bool Quantize(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight, 
                 pTable[i] = RGBQUAD{0, 0, 0, 0};
             }
         }
-        if (nWidth <= 0 || nHeight <= 0)
-            return true;
-        CNearestColorFinder finder(colors);
-        WithPixelReader(nBytesPerPixel, [&](const auto& read, auto size) {
-            MapPixels<decltype(size)::value>(read, pPixels, nWidth, nHeight, nBytesPerRow, pTarget,
-                                             nTarget == 16 ? 4 : 8, finder);
+    }
+    // Every pixel's index into the target rows.
+    void WritePixels(BYTE* pTarget) const
+    {
+        if (_nWidth <= 0 || _nHeight <= 0)
+            return;
+        CNearestColorFinder finder(_colors.data(), _colors.size());
+        WithPixelReader(_nBytesPerPixel, [&](const auto& read, auto size) {
+            MapPixels<decltype(size)::value>(read, _pPixels, _nWidth, _nHeight, _nBytesPerRow, pTarget,
+                                             _nTarget == 16 ? 4 : 8, finder);
         });
+    }
+
+private:
+    const BYTE* _pPixels;
+    int _nBytesPerPixel, _nWidth, _nHeight, _nBytesPerRow, _nTarget;
+    KeptColors _colors;
+};
+
+bool Quantize(const BYTE* pPixels, int nBytesPerPixel, int nWidth, int nHeight, int nBytesPerRow, BYTE* pTarget,
+              RGBQUAD* pTable, int nTarget)
+{
+    if (!pPixels || !pTarget || !pTable)
+        return false;
+    try {
+        CReduction reduction(pPixels, nBytesPerPixel, nWidth, nHeight, nBytesPerRow, nTarget);
+        reduction.FillTable(pTable);
+        reduction.WritePixels(pTarget);
         return true;
     } catch (...) {
         return false;
@@ -473,58 +581,13 @@ ColorList Utils_CollectDistinctColorsDescending(const BYTE* pPixels, int nBytesP
                                                 int nBytesPerRow)
 {
     ColorList colors;
-    if (!pPixels || nWidth <= 0 || nHeight <= 0)
-        return colors;
-    WithPixelReader(nBytesPerPixel, [&](const auto& read, auto size) {
-        constexpr int N = decltype(size)::value;
-        const ULONGLONG nPixels = static_cast<ULONGLONG>(nWidth) * static_cast<ULONGLONG>(nHeight);
-        if (!CollectNewColors<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, HashedColorLimit(nPixels), colors)) {
-            if (nPixels <= kSortedPixelLimit) {
-                CollectSortedColorsDescending<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, colors);
-                return;
-            }
-            if (CollectManyColorsDescending<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, colors))
-                return;
-            // Without room for the presence bits the hash set takes them all.
-            colors.clear();
-            CollectNewColors<N>(read, pPixels, nWidth, nHeight, nBytesPerRow, SIZE_MAX, colors);
-        }
-        SortDescending(colors);
-    });
+    CollectDescending(pPixels, nBytesPerPixel, nWidth, nHeight, nBytesPerRow, colors);
     return colors;
 }
 
 void Utils_ThinColorList(ColorList& colors, int nTarget)
 {
-    const bool b16 = nTarget == 16;
-    ColorList kept;
-    while (static_cast<int>(colors.size()) > nTarget) {
-        int nCount = static_cast<int>(colors.size());
-        int g = nCount - nTarget;
-        kept.clear();
-        kept.reserve(colors.size());
-        int nDivA = b16 ? 15 : 255;
-        int nDivB = b16 ? 5 : 51;
-        if (g / nDivA >= 2) {
-            // Keep every (s + 1)-th entry, starting with entry 0.
-            int s = g / nDivA;
-            for (int i = 0; i < nCount; i += s + 1)
-                kept.push_back(colors[i]);
-        } else if (g / nDivB >= 2 || (!b16 && g / 5 >= 2)) {
-            // Remove the entries at step + (step + 2) k.
-            int nStep = g / nDivB >= 2 ? (b16 ? 3 : 5) : 51;
-            for (int i = 0; i < nCount; ++i) {
-                if (i >= nStep && (i - nStep) % (nStep + 2) == 0)
-                    continue;
-                kept.push_back(colors[i]);
-            }
-        } else {
-            int nPosition = b16 ? 8 : 128;
-            colors.erase(colors.begin() + nPosition);
-            continue;
-        }
-        colors.swap(kept);
-    }
+    ThinColors(colors, nTarget);
 }
 
 BYTE Utils_FindNearestColorIndex(const ColorList& colors, DWORD dwColor, float* pfDistance)
@@ -555,13 +618,15 @@ BYTE Utils_FindNearestColorIndex(const ColorList& colors, DWORD dwColor, float* 
 
 namespace {
 
-// Levels of cells, coarse to fine (8 reds, 4 greens and 16 blues in the finest: about equal
-// weighted extents); each cell lies in one cell of the level before it.
-constexpr int kLevelShift[CNearestColorFinder::kLevels][3] = {{5, 4, 6}, {4, 3, 5}, {3, 2, 4}}; // red, green, blue
+// Levels of cells, coarse to fine, by the bits of red, green and blue they share (8 reds, 4
+// greens and 16 blues in the finest: about equal weighted extents); each cell lies in one cell
+// of the level before it, which halves it in every channel.
+constexpr int kLevelShift[CNearestColorFinder::kLevels][3] = {{6, 5, 7}, {5, 4, 6}, {4, 3, 5}, {3, 2, 4}};
 constexpr DWORD kUnbuilt = 0xFFFFFFFF;
-// A finest cell with a single entry holds only its position: the entry is the nearest below 255 to
-// each colour of the cell, since only white is 255 away from anything (black), and a list whose
-// entries are all 255 away from black holds nothing but white.
+// A finest cell with a single entry holds only its position: every other entry of the list is
+// farther from each colour of the cell. The entry's distance there is below 255 but for white and
+// black, and then the list holds nothing else (no entry is farther than 255): position 0, as the
+// linear search answers.
 constexpr DWORD kAnswered = 0xFFFFFFFE;
 
 inline size_t CellIndex(const int* pShift, int r, int g, int b)
@@ -611,6 +676,20 @@ inline void Distances(__m128i dR, __m128i dG, __m128i dB, __m128& lo, __m128& hi
                     _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(dB, zero)), wB));
 }
 
+// The same distances in thousandths, exactly: 299 dR + 587 dG + 114 dB (as floats, which hold them
+// exactly). They differ from the single-precision distances by less than a ten-thousandth, so
+// one thousandth apart means the same order there.
+inline void ThousandthDistances(__m128i dR, __m128i dG, __m128i dB, __m128& lo, __m128& hi)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wRG = _mm_set1_epi32((587 << 16) | 299);
+    const __m128i blue = _mm_mullo_epi16(dB, _mm_set1_epi16(114)); // at most 29070
+    lo = _mm_cvtepi32_ps(
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(dR, dG), wRG), _mm_unpacklo_epi16(blue, zero)));
+    hi = _mm_cvtepi32_ps(
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(dR, dG), wRG), _mm_unpackhi_epi16(blue, zero)));
+}
+
 // Eight channel values, one in each 16-bit lane.
 inline __m128i Lanes(const BYTE* p)
 {
@@ -633,113 +712,151 @@ inline __m128 LeastLane(__m128 lo, __m128 hi)
 
 } // namespace
 
-CNearestColorFinder::CNearestColorFinder(const ColorList& colors)
+CNearestColorFinder::CNearestColorFinder(const ColorList& colors) : CNearestColorFinder(colors.data(), colors.size())
+{
+}
+
+CNearestColorFinder::CNearestColorFinder(const DWORD* pColors, size_t nCount)
     : _all{0, 0}, _recent(static_cast<size_t>(1) << kRecentBits, 0)
 {
-    for (int nLevel = 0; nLevel < kLevels; ++nLevel) {
-        if (nLevel < kLevels - 1)
-            _cells[nLevel].assign(CellCount(kLevelShift[nLevel]), Cell{0, kUnbuilt});
-        _pools[nLevel].reserve(CellCount(kLevelShift[nLevel]) * 2);
-    }
+    // The finest cells have room for all; the pools grow with the colours met.
+    for (int nLevel = 0; nLevel < kLevels - 1; ++nLevel)
+        _cells[nLevel].assign(CellCount(kLevelShift[nLevel]), Cell{0, kUnbuilt});
     _cells[kLevels - 1].reserve(CellCount(kFinestShift));
     _finest.assign(CellCount(kOuterShift), kUnbuilt);
-    for (size_t i = 0; i < colors.size(); ++i) {
-        DWORD e = colors[i];
-        Append(_palette, _all, static_cast<BYTE>(e & 0xFF), static_cast<BYTE>((e >> 8) & 0xFF),
-               static_cast<BYTE>((e >> 16) & 0xFF), static_cast<BYTE>(i));
-    }
-    FillUp(_palette, _all);
+    _asked.assign(CellCount(kOuterShift), 0);
+    // Room for the longest list, the whole one, in the scratch of BuildCell.
+    _greatest.resize((nCount + 7) / 8 * 8);
+    _entries.resize((nCount + 7) / 8 * 8);
+    for (size_t i = 0; i < nCount; ++i)
+        _entries[i] = (pColors[i] & 0x00FFFFFF) | (static_cast<DWORD>(i) << 24);
+    _all.dwCount = static_cast<DWORD>(nCount);
+    if (nCount > 0)
+        AppendGroups(_palette, _entries.data(), nCount);
     // A slot holds (colour << 8) | position; zero would claim colour 0 in its slot, so that one
     // slot starts with colour 1, which belongs to another.
     _recent[RecentSlot(0)] = 1u << 8;
 }
 
-void CNearestColorFinder::Append(std::vector<CandidateGroup>& pool, Cell& cell, BYTE bRed, BYTE bGreen, BYTE bBlue,
-                                 BYTE bPosition)
-{
-    size_t nLane = cell.dwCount % 8;
-    if (nLane == 0)
-        pool.emplace_back();
-    CandidateGroup& group = pool.back();
-    group.abRed[nLane] = bRed;
-    group.abGreen[nLane] = bGreen;
-    group.abBlue[nLane] = bBlue;
-    group.abPosition[nLane] = bPosition;
-    ++cell.dwCount;
-}
-
-void CNearestColorFinder::FillUp(std::vector<CandidateGroup>& pool, const Cell& cell)
+void CNearestColorFinder::AppendGroups(Pool& pool, DWORD* pEntries, size_t nCount)
 {
     // Copies of the last entry come after it in list order, so they never win in its place.
-    if (cell.dwCount % 8 == 0)
-        return;
-    CandidateGroup& group = pool.back();
-    size_t nLast = cell.dwCount % 8 - 1;
-    for (size_t nLane = nLast + 1; nLane < 8; ++nLane) {
-        group.abRed[nLane] = group.abRed[nLast];
-        group.abGreen[nLane] = group.abGreen[nLast];
-        group.abBlue[nLane] = group.abBlue[nLast];
-        group.abPosition[nLane] = group.abPosition[nLast];
+    const size_t nGroups = (nCount + 7) / 8;
+    for (size_t i = nCount; i < 8 * nGroups; ++i)
+        pEntries[i] = pEntries[nCount - 1];
+    const size_t nFirst = pool.size();
+    pool.resize(nFirst + nGroups);
+    for (size_t i = 0; i < nGroups; ++i) {
+        // Eight entries of red, green, blue, position bytes to eight reds, greens, blues, positions.
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pEntries + 8 * i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pEntries + 8 * i + 4));
+        const __m128i t1 = _mm_unpacklo_epi8(a, b), t2 = _mm_unpackhi_epi8(a, b);
+        const __m128i u1 = _mm_unpacklo_epi8(t1, t2), u2 = _mm_unpackhi_epi8(t1, t2);
+        CandidateGroup& group = pool[nFirst + i];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(group.abRed), _mm_unpacklo_epi8(u1, u2));   // and greens
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(group.abBlue), _mm_unpackhi_epi8(u1, u2));  // and positions
     }
 }
 
-CNearestColorFinder::Cell CNearestColorFinder::BuildCell(const std::vector<CandidateGroup>& source, const Cell& from,
-                                                         int r, int g, int b, const int* pShift,
-                                                         std::vector<CandidateGroup>& pool, bool bFinest)
+CNearestColorFinder::Cell CNearestColorFinder::BuildCell(const Pool& source, const Cell& from, int r, int g, int b,
+                                                         const int* pShift, Pool& pool, bool bFinest)
 {
-    // The distance grows with each channel difference, so over a box of colours an entry's least
-    // and greatest distances are those of its least and greatest differences. An entry whose least
-    // distance exceeds the smallest greatest distance of any entry is nearer to no colour of the
-    // box; one at 255 or more is never chosen.
+    // The box of the cell, and its entries as eight 16-bit lanes of each channel a group.
     const int anLow[3] = {(r >> pShift[0]) << pShift[0], (g >> pShift[1]) << pShift[1], (b >> pShift[2]) << pShift[2]};
+    const int anHigh[3] = {anLow[0] + (1 << pShift[0]) - 1, anLow[1] + (1 << pShift[1]) - 1,
+                           anLow[2] + (1 << pShift[2]) - 1};
     const __m128i zero = _mm_setzero_si128();
     __m128i low[3], high[3];
     for (int c = 0; c < 3; ++c) {
         low[c] = _mm_set1_epi16(static_cast<short>(anLow[c]));
-        high[c] = _mm_set1_epi16(static_cast<short>(anLow[c] + (1 << pShift[c]) - 1));
+        high[c] = _mm_set1_epi16(static_cast<short>(anHigh[c]));
     }
-    const size_t nGroups = (from.dwCount + 7) / 8;
-    _least.resize(8 * nGroups);
-    __m128 boundLo = _mm_set1_ps(255.0f), boundHi = boundLo;
     const CandidateGroup* pGroup = source.data() + from.dwFirst;
+    auto channels = [&](size_t i, __m128i* pChannel) {
+        pChannel[0] = Lanes(pGroup[i].abRed);
+        pChannel[1] = Lanes(pGroup[i].abGreen);
+        pChannel[2] = Lanes(pGroup[i].abBlue);
+    };
+    if (from.dwCount == 0)
+        return Cell{static_cast<DWORD>(pool.size()), 0};
+
+    // The distance grows with each channel difference, so over the box an entry's greatest
+    // distance is that of its greatest differences; the entry with the least of them (the first
+    // in list order) judges the others. Distances in thousandths, and the entries as red, green,
+    // blue, position bytes in list order.
+    const size_t nGroups = (from.dwCount + 7) / 8;
+    __m128 boundLo = _mm_set1_ps(255000.0f), boundHi = boundLo;
     for (size_t i = 0; i < nGroups; ++i) {
-        const __m128i channel[3] = {Lanes(pGroup[i].abRed), Lanes(pGroup[i].abGreen), Lanes(pGroup[i].abBlue)};
-        __m128i least[3], greatest[3];
-        for (int c = 0; c < 3; ++c) {
-            least[c] = _mm_max_epi16(
-                _mm_max_epi16(_mm_sub_epi16(low[c], channel[c]), _mm_sub_epi16(channel[c], high[c])), zero);
+        __m128i channel[3], greatest[3];
+        channels(i, channel);
+        for (int c = 0; c < 3; ++c)
             greatest[c] = _mm_max_epi16(_mm_sub_epi16(channel[c], low[c]), _mm_sub_epi16(high[c], channel[c]));
-        }
-        __m128 leastLo, leastHi, greatestLo, greatestHi;
-        Distances(least[0], least[1], least[2], leastLo, leastHi);
-        Distances(greatest[0], greatest[1], greatest[2], greatestLo, greatestHi);
-        _mm_storeu_ps(&_least[8 * i], leastLo);
-        _mm_storeu_ps(&_least[8 * i + 4], leastHi);
+        __m128 greatestLo, greatestHi;
+        ThousandthDistances(greatest[0], greatest[1], greatest[2], greatestLo, greatestHi);
+        _mm_storeu_ps(&_greatest[8 * i], greatestLo);
+        _mm_storeu_ps(&_greatest[8 * i + 4], greatestHi);
         boundLo = _mm_min_ps(boundLo, greatestLo);
         boundHi = _mm_min_ps(boundHi, greatestHi);
+        const __m128i redGreen = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pGroup[i].abRed)),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pGroup[i].abGreen)));
+        const __m128i bluePosition =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pGroup[i].abBlue)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pGroup[i].abPosition)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&_entries[8 * i]), _mm_unpacklo_epi16(redGreen, bluePosition));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&_entries[8 * i + 4]),
+                         _mm_unpackhi_epi16(redGreen, bluePosition));
     }
-    const __m128 limit = LeastLane(boundLo, boundHi), never = _mm_set1_ps(255.0f);
-    const size_t nQuads = 2 * nGroups;
-    Cell cell{static_cast<DWORD>(pool.size()), 0};
-    for (size_t i = 0; i < nQuads; ++i) {
-        __m128 least = _mm_loadu_ps(&_least[4 * i]);
-        int nLanes = _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(least, limit), _mm_cmplt_ps(least, never)));
-        for (; nLanes != 0; nLanes &= nLanes - 1) {
-            size_t nEntry = 4 * i + __builtin_ctz(nLanes);
-            if (nEntry >= from.dwCount)
-                break;
-            const CandidateGroup& group = pGroup[nEntry / 8];
-            size_t nLane = nEntry % 8;
-            Append(pool, cell, group.abRed[nLane], group.abGreen[nLane], group.abBlue[nLane],
-                   group.abPosition[nLane]);
+    const __m128 limit = LeastLane(boundLo, boundHi);
+    size_t nJudge = 0;
+    int nAtLimit;
+    while ((nAtLimit = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&_greatest[nJudge]), limit))) == 0)
+        nJudge += 4;
+    nJudge += __builtin_ctz(nAtLimit);
+    const int anJudge[3] = {static_cast<int>(_entries[nJudge] & 0xFF), static_cast<int>((_entries[nJudge] >> 8) & 0xFF),
+                            static_cast<int>((_entries[nJudge] >> 16) & 0xFF)};
+
+    // An entry is farther than the judge from every colour of the box when the least, over the
+    // box, of its distance less the judge's is above 0. Channel by channel that difference is
+    // least at the low end of the box where the entry lies below the judge, at the high end
+    // otherwise, and the sum of the least differences is attained. One thousandth above 0 is
+    // above it in single precision too, so such an entry is never the nearest; all others stay
+    // (the judge, entries equal to it, and every one the linear search could choose), in list
+    // order: each is written, the count advances over the kept ones.
+    __m128i judge[3], judgeLow[3], judgeHigh[3];
+    for (int c = 0; c < 3; ++c) {
+        judge[c] = _mm_set1_epi16(static_cast<short>(anJudge[c]));
+        judgeLow[c] = _mm_set1_epi16(static_cast<short>(std::abs(anJudge[c] - anLow[c])));
+        judgeHigh[c] = _mm_set1_epi16(static_cast<short>(std::abs(anJudge[c] - anHigh[c])));
+    }
+    const __m128i wRG = _mm_set1_epi32((587 << 16) | 299), wB = _mm_set1_epi16(114);
+    size_t nKept = 0;
+    for (size_t i = 0; i < nGroups; ++i) {
+        __m128i channel[3], least[3];
+        channels(i, channel);
+        for (int c = 0; c < 3; ++c) {
+            const __m128i atLow = _mm_sub_epi16(AbsDiff(channel[c], low[c]), judgeLow[c]);
+            const __m128i atHigh = _mm_sub_epi16(AbsDiff(channel[c], high[c]), judgeHigh[c]);
+            const __m128i above = _mm_cmpgt_epi16(channel[c], judge[c]);
+            least[c] = _mm_or_si128(_mm_and_si128(above, atHigh), _mm_andnot_si128(above, atLow));
+        }
+        // Sign-extended blue products (at most 29070 either way) added to the red and green ones.
+        const __m128i blue = _mm_mullo_epi16(least[2], wB);
+        const __m128i sumLo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(least[0], least[1]), wRG),
+                                            _mm_srai_epi32(_mm_unpacklo_epi16(blue, blue), 16));
+        const __m128i sumHi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(least[0], least[1]), wRG),
+                                            _mm_srai_epi32(_mm_unpackhi_epi16(blue, blue), 16));
+        int nLanes = ~(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(sumLo, zero))) |
+                       (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(sumHi, zero))) << 4));
+        const size_t nEnd = std::min<size_t>(8 * i + 8, from.dwCount);
+        for (size_t nEntry = 8 * i; nEntry < nEnd; ++nEntry, nLanes >>= 1) {
+            _entries[nKept] = _entries[nEntry];
+            nKept += static_cast<size_t>(nLanes & 1);
         }
     }
-    if (bFinest && cell.dwCount == 1) {
-        cell = Cell{pool.back().abPosition[0], kAnswered};
-        pool.pop_back();
-        return cell;
-    }
-    FillUp(pool, cell);
+    if (bFinest && nKept == 1)
+        return Cell{_entries[0] >> 24, kAnswered};
+    Cell cell{static_cast<DWORD>(pool.size()), static_cast<DWORD>(nKept)};
+    AppendGroups(pool, _entries.data(), nKept);
     return cell;
 }
 
@@ -769,6 +886,19 @@ const CNearestColorFinder::Cell& CNearestColorFinder::CellOf(int nLevel, int r, 
     return cell;
 }
 
+const CNearestColorFinder::Cell& CNearestColorFinder::ListOf(int r, int g, int b, int& nLevel)
+{
+    const size_t nOuter = CellIndex(kOuterShift, r, g, b);
+    if (_finest[nOuter] == kUnbuilt && _asked[nOuter] < kFinestAfter) {
+        // Counted up to kFinestAfter, which a byte holds.
+        ++_asked[nOuter];
+        nLevel = kLevels - 2;
+    } else {
+        nLevel = kLevels - 1;
+    }
+    return CellOf(nLevel, r, g, b);
+}
+
 BYTE CNearestColorFinder::Find(DWORD dwColor)
 {
     const DWORD rgb = dwColor & 0x00FFFFFF;
@@ -778,7 +908,8 @@ BYTE CNearestColorFinder::Find(DWORD dwColor)
     const int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb >> 16;
     const DWORD dwEight = _finest[CellIndex(kOuterShift, r, g, b)];
     const Cell* pCell = dwEight == kUnbuilt ? NULL : &_cells[kLevels - 1][dwEight + FinestInOuter(r, g, b)];
-    const Cell& cell = pCell && pCell->dwCount != kUnbuilt ? *pCell : CellOf(kLevels - 1, r, g, b);
+    int nLevel = kLevels - 1;
+    const Cell& cell = pCell && pCell->dwCount != kUnbuilt ? *pCell : ListOf(r, g, b, nLevel);
     BYTE bBest = 0;
     if (cell.dwCount == kAnswered) {
         bBest = static_cast<BYTE>(cell.dwFirst);
@@ -787,7 +918,7 @@ BYTE CNearestColorFinder::Find(DWORD dwColor)
         // the linear search finds it; none when it is 255 or more.
         const __m128i red = _mm_set1_epi16(static_cast<short>(r)), green = _mm_set1_epi16(static_cast<short>(g)),
                       blue = _mm_set1_epi16(static_cast<short>(b));
-        const CandidateGroup* pGroup = _pools[kLevels - 1].data() + cell.dwFirst;
+        const CandidateGroup* pGroup = _pools[nLevel].data() + cell.dwFirst;
         auto distances = [&](size_t nGroup, __m128& dLo, __m128& dHi) {
             Distances(AbsDiff(Lanes(pGroup[nGroup].abRed), red), AbsDiff(Lanes(pGroup[nGroup].abGreen), green),
                       AbsDiff(Lanes(pGroup[nGroup].abBlue), blue), dLo, dHi);
@@ -877,10 +1008,26 @@ HBITMAP CDDBitmap::CopyTo8bpp() const
 
 namespace {
 
-// The pixels of a screen-format bitmap as the reductions read them, top row first: 16-bit
-// pixels as 5-6-5 rows (2 bytes) or, where GDI answers in another 16-bit layout, expanded by its
-// masks to 3 bytes; 24- and 32-bit pixels as they are; palette pixels as 32-bit rows.
-bool ReadReductionPixels(HBITMAP hBitmap, const BITMAP& bm, CRegisteredBlock& source, int& nBytesPerPixel,
+// A block for pixel bytes with the refusals of a registered one: none for 0 bytes, above
+// QUOR_BITMAP_MAX_BLOCK_BYTES or when memory runs out.
+bool ResetPixelBlock(CKeptBlock& block, ULONGLONG nBytes)
+{
+    block.Reset(0);
+    if (nBytes == 0 || nBytes > QUOR_BITMAP_MAX_BLOCK_BYTES)
+        return false;
+    try {
+        block.Reset(static_cast<size_t>(nBytes));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// The pixels of a screen-format bitmap as the reductions read them, top row first, in a
+// zero-filled block: 16-bit pixels as 5-6-5 rows (2 bytes) or, where GDI answers in another
+// 16-bit layout, expanded by its masks to 3 bytes; 24- and 32-bit pixels as they are; palette
+// pixels as 32-bit rows. On failure source holds no block when none could be had.
+bool ReadReductionPixels(HBITMAP hBitmap, const BITMAP& bm, CKeptBlock& source, int& nBytesPerPixel,
                          int& nBytesPerRow)
 {
     nBytesPerPixel = bm.bmBitsPixel == 24 ? 3 : bm.bmBitsPixel == 16 ? 2 : 4;
@@ -895,20 +1042,26 @@ bool ReadReductionPixels(HBITMAP hBitmap, const BITMAP& bm, CRegisteredBlock& so
         nBytesPerRow = static_cast<int>(Utils_GetBitmapRowStride64(bm.bmWidth, 1, 32, 4));
         nSourceBytes = static_cast<ULONGLONG>(nBytesPerRow) * static_cast<ULONGLONG>(bm.bmHeight);
     }
-    source.Reset(QUOR_BITMAP_ALLOC(nSourceBytes, GMEM_FIXED | GMEM_ZEROINIT));
-    if (!source.Get())
+    if (!ResetPixelBlock(source, nSourceBytes))
         return false;
-    if (bm.bmBitsPixel > 16)
-        return ::GetBitmapBits(hBitmap, static_cast<LONG>(nSourceBytes), source.Get()) >= 1;
+    if (bm.bmBitsPixel > 16) {
+        // Zero where GDI copied nothing, as in a zero-filled block.
+        const LONG nBytes = static_cast<LONG>(nSourceBytes);
+        const LONG nRead = ::GetBitmapBits(hBitmap, nBytes, source.Bytes());
+        const LONG nCopied = nRead < 0 ? 0 : nRead > nBytes ? nBytes : nRead;
+        std::memset(source.Bytes() + nCopied, 0, static_cast<size_t>(nBytes - nCopied));
+        return nRead >= 1;
+    }
+    std::memset(source.Bytes(), 0, source.Size());
     CClientDC screen(NULL);
     if (bm.bmBitsPixel < 16) {
         CRegisteredBlock readInfo(CBitmap::CreateBITMAPINFO(32, bm.bmWidth, -bm.bmHeight), __FILE__, __LINE__);
         BITMAPINFO* pRead = static_cast<BITMAPINFO*>(readInfo.Get());
-        return pRead && screen.GetDIBits(hBitmap, 0, bm.bmHeight, source.Get(), pRead, DIB_RGB_COLORS) != 0;
+        return pRead && screen.GetDIBits(hBitmap, 0, bm.bmHeight, source.Bytes(), pRead, DIB_RGB_COLORS) != 0;
     }
     CRegisteredBlock readInfo(Utils_Create565BitmapInfo(bm.bmWidth, bm.bmHeight), __FILE__, __LINE__);
     BITMAPINFO* pRead = static_cast<BITMAPINFO*>(readInfo.Get());
-    if (!pRead || screen.GetDIBits(hBitmap, 0, bm.bmHeight, source.Get(), pRead, DIB_RGB_COLORS) == 0)
+    if (!pRead || screen.GetDIBits(hBitmap, 0, bm.bmHeight, source.Bytes(), pRead, DIB_RGB_COLORS) == 0)
         return false;
     // GDI may answer in the bitmap's own 16-bit layout; its masks say which.
     const DWORD* pMasks = reinterpret_cast<const DWORD*>(pRead->bmiColors);
@@ -921,14 +1074,12 @@ bool ReadReductionPixels(HBITMAP hBitmap, const BITMAP& bm, CRegisteredBlock& so
         std::memcpy(masks, pMasks, sizeof(masks));
     int nRowBytes = nBytesPerRow;
     int nExpandedRow = static_cast<int>(Utils_GetBitmapRowStride64(bm.bmWidth, 1, 24, 4));
-    CRegisteredBlock expanded(
-        QUOR_BITMAP_ALLOC(static_cast<ULONGLONG>(nExpandedRow) * static_cast<ULONGLONG>(bm.bmHeight),
-                          GMEM_FIXED | GMEM_ZEROINIT),
-        __FILE__, __LINE__);
-    if (!expanded.Get())
+    CKeptBlock expanded;
+    if (!ResetPixelBlock(expanded, static_cast<ULONGLONG>(nExpandedRow) * static_cast<ULONGLONG>(bm.bmHeight)))
         return false;
+    std::memset(expanded.Bytes(), 0, expanded.Size());
     Utils_Expand16BitRows(source.Bytes(), nRowBytes, masks, bm.bmWidth, bm.bmHeight, expanded.Bytes(), nExpandedRow);
-    source.Reset(expanded.Release());
+    source.Swap(expanded);
     nBytesPerPixel = 3;
     nBytesPerRow = nExpandedRow;
     return true;
@@ -948,7 +1099,7 @@ bool Utils_GetScreenKeptColors(const DWORD* pColors, int nCount, DWORD* pKept)
         BITMAP bm;
         if (!row.GetHBitmap() || ::GetObjectW(row.GetHBitmap(), sizeof(bm), &bm) == 0)
             return false;
-        CRegisteredBlock source(NULL, __FILE__, __LINE__);
+        CKeptBlock source;
         int nBytesPerPixel = 0, nBytesPerRow = 0;
         if (!ReadReductionPixels(row.GetHBitmap(), bm, source, nBytesPerPixel, nBytesPerRow))
             return false;
@@ -983,10 +1134,10 @@ HBITMAP CDDBitmap::CopyToPalette(WORD wBits) const
         }
         int nWidth = pSourceInfo->bmiHeader.biWidth;
         int nHeight = pSourceInfo->bmiHeader.biHeight;
-        CRegisteredBlock source(NULL, __FILE__, __LINE__);
+        CKeptBlock source;
         int nBytesPerPixel = 0, nBytesPerRow = 0;
         if (!ReadReductionPixels(GetHBitmap(), bm, source, nBytesPerPixel, nBytesPerRow)) {
-            if (!source.Get())
+            if (!source.Bytes())
                 CopyError(L"CDDBitmap::CopyTo%dbpp() Unable to allocate memory for source bitmap's pixel bytes "
                           L"buffer.\n",
                           wBits);
@@ -994,8 +1145,7 @@ HBITMAP CDDBitmap::CopyToPalette(WORD wBits) const
                 CopyError(L"CDDBitmap::CopyTo%dbpp() Unable to copy source bitmap's pixel bytes to buffer.\n", wBits);
             return NULL;
         }
-        UINT nStride = 0;
-        BITMAPINFO* pTargetInfo = CBitmap::CreateBITMAPINFO(wBits, bm.bmWidth, bm.bmHeight, 0, &nStride);
+        BITMAPINFO* pTargetInfo = CBitmap::CreateBITMAPINFO(wBits, bm.bmWidth, bm.bmHeight);
         if (!pTargetInfo) {
             CopyError(L"CDDBitmap::CopyTo%dbpp() Unable to allocate memory for target bitmap's 'BITMAPINFO' "
                       L"structure.\n",
@@ -1003,22 +1153,20 @@ HBITMAP CDDBitmap::CopyToPalette(WORD wBits) const
             return NULL;
         }
         CRegisteredBlock targetInfo(pTargetInfo, __FILE__, __LINE__);
-        QUOR_BITMAP_BLOCK(target, static_cast<ULONGLONG>(nStride) * static_cast<ULONGLONG>(bm.bmHeight),
-                          GMEM_FIXED | GMEM_ZEROINIT);
-        if (!target.Get()) {
-            CopyError(L"CDDBitmap::CopyTo%dbpp() Unable to allocate memory for target bitmap's pixel bytes "
-                      L"buffer.\n",
-                      wBits);
-            return NULL;
+        // The section is made with the colour table and receives the pixels in place.
+        CReduction reduction(source.Bytes(), nBytesPerPixel, nWidth, nHeight, nBytesPerRow, b4 ? 16 : 256);
+        reduction.FillTable(pTargetInfo->bmiColors);
+        try {
+            CDIBSection section(pTargetInfo);
+            if (BYTE* pBits = section.GetBits()) {
+                reduction.WritePixels(pBits);
+                return section.Detach();
+            }
+        } catch (const CResourceException&) {
         }
-        bool bDone = b4 ? Utils_QuantizeTo4bpp(source.Bytes(), nBytesPerPixel, nWidth, nHeight, nBytesPerRow,
-                                               target.Bytes(), pTargetInfo->bmiColors)
-                        : Utils_QuantizeTo8bpp(source.Bytes(), nBytesPerPixel, nWidth, nHeight, nBytesPerRow,
-                                               target.Bytes(), pTargetInfo->bmiColors);
-        if (!bDone)
-            return NULL;
-        CDIBSection section(pTargetInfo, target.Bytes());
-        return section.Detach();
+        CopyError(L"CDDBitmap::CopyTo%dbpp() Unable to allocate memory for target bitmap's pixel bytes buffer.\n",
+                  wBits);
+        return NULL;
     } catch (...) {
         return NULL;
     }

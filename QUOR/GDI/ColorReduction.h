@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "QUOR/GDI/KeptMemory.h"
+
 #include <vector>
 
 namespace Quor {
@@ -56,11 +58,14 @@ BYTE Utils_FindNearestColorIndex(const ColorList& colors, DWORD dwColor, float* 
 class CNearestColorFinder {
 public:
     explicit CNearestColorFinder(const ColorList& colors);
+    CNearestColorFinder(const DWORD* pColors, size_t nCount);
     BYTE Find(DWORD dwColor);
 
 private:
     // Eight entries side by side; a list's last group is filled up with copies of its last entry.
+    // Made without clearing: AppendGroups writes every byte.
     struct CandidateGroup {
+        CandidateGroup() {}
         BYTE abRed[8];
         BYTE abGreen[8];
         BYTE abBlue[8];
@@ -71,27 +76,36 @@ private:
         DWORD dwFirst; // first group, or the position every colour gets when the cell is answered
         DWORD dwCount; // entries; two values above any count mark unbuilt and answered cells
     };
-    static void Append(std::vector<CandidateGroup>& pool, Cell& cell, BYTE bRed, BYTE bGreen, BYTE bBlue,
-                       BYTE bPosition);
-    static void FillUp(std::vector<CandidateGroup>& pool, const Cell& cell);
+    typedef KeptVector<CandidateGroup> Pool;
+    // Appends groups of nCount entries (red, green, blue and position bytes, from the low byte),
+    // the last group filled up with copies of the last entry; pEntries has room for the copies.
+    static void AppendGroups(Pool& pool, DWORD* pEntries, size_t nCount);
     // Appends to pool the entries of from that can be nearest to a colour of the cell (cut by
     // pShift) holding r, g, b.
-    Cell BuildCell(const std::vector<CandidateGroup>& source, const Cell& from, int r, int g, int b,
-                   const int* pShift, std::vector<CandidateGroup>& pool, bool bFinest);
+    Cell BuildCell(const Pool& source, const Cell& from, int r, int g, int b, const int* pShift, Pool& pool,
+                   bool bFinest);
     // The cell of a level holding r, g, b, built when first asked.
     const Cell& CellOf(int nLevel, int r, int g, int b);
+    // The cell whose list a colour is looked up in, and its level.
+    const Cell& ListOf(int r, int g, int b, int& nLevel);
 
 public:
-    static constexpr int kLevels = 3;
+    static constexpr int kLevels = 4;
+    // The finest cells inside a cell of the level before are made once that cell has been asked
+    // for this many colours; until then its own list answers. Only where many colours of a
+    // picture meet do the finer lists save more than they cost.
+    static constexpr int kFinestAfter = 64;
 
 private:
-    std::vector<CandidateGroup> _palette;
+    Pool _palette;
     Cell _all; // the whole list in _palette
-    std::vector<Cell> _cells[kLevels]; // the finest ones eight by eight, as _finest places them
-    std::vector<DWORD> _finest;        // by cell of the level before the finest: its first finest cell
-    std::vector<CandidateGroup> _pools[kLevels];
-    std::vector<float> _least;  // scratch of BuildCell
-    std::vector<DWORD> _recent; // (colour << 8) | position, by a hash of the colour
+    KeptVector<Cell> _cells[kLevels]; // the finest ones eight by eight, as _finest places them
+    KeptVector<DWORD> _finest;        // by cell of the level before the finest: its first finest cell
+    KeptVector<BYTE> _asked;          // by cell of the level before the finest: colours asked before that
+    Pool _pools[kLevels];
+    KeptVector<float> _greatest; // scratch of BuildCell
+    KeptVector<DWORD> _entries;  // scratch of BuildCell, entries as AppendGroups takes them
+    KeptVector<DWORD> _recent;   // (colour << 8) | position, by a hash of the colour
 };
 
 // The colours (blue in the low byte, the high byte ignored) as they come back from the screen's

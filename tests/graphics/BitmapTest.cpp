@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace Quor;
 using GraphicsTest::GdiObject;
@@ -306,6 +307,36 @@ TEST_F(BitmapTest, DIBSectionFromRecordCopiesStoredRows)
     try {
         CDIBSection section(pInfo, NULL);
         ADD_FAILURE() << "NULL bits accepted";
+    } catch (const CArgumentException&) {
+    }
+    CBitmap::FreeBlock(pInfo);
+}
+
+TEST_F(BitmapTest, DIBSectionFromRecordAloneIsWrittenInPlace)
+{
+    BITMAPINFO* pInfo = CBitmap::CreateBITMAPINFO(8, 5, 3);
+    ASSERT_NE(nullptr, pInfo);
+    pInfo->bmiColors[7] = RGBQUAD{0x30, 0x20, 0x10, 0};
+    {
+        CDIBSection section(pInfo);
+        BYTE* pBits = section.GetBits();
+        ASSERT_NE(nullptr, pBits);
+        DIBSECTION ds;
+        ASSERT_TRUE(::GetObjectW(section.GetHBitmap(), sizeof(ds), &ds));
+        EXPECT_EQ(ds.dsBm.bmBits, pBits);
+        EXPECT_EQ(std::vector<BYTE>(24, 0), std::vector<BYTE>(pBits, pBits + 24)) << "three rows of 8 bytes, zero";
+        pBits[8 + 4] = 7; // the second stored row of a bottom-up section is the middle one of three
+        std::vector<DWORD> shown = ReadPixels(section.GetHBitmap());
+        ASSERT_EQ(15u, shown.size());
+        EXPECT_EQ(0x102030u, shown[5 + 4]);
+        EXPECT_EQ(0u, shown[4]);
+        CDIBSection moved(std::move(section));
+        EXPECT_EQ(nullptr, section.GetBits()) << "none held after the move";
+        EXPECT_EQ(pBits, moved.GetBits());
+    }
+    try {
+        CDIBSection section(static_cast<const BITMAPINFO*>(NULL));
+        ADD_FAILURE() << "NULL record accepted";
     } catch (const CArgumentException&) {
     }
     CBitmap::FreeBlock(pInfo);

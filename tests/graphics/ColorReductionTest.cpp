@@ -126,6 +126,18 @@ TEST(NearestColorTest, DistanceRulesAndTies)
     EXPECT_EQ(0, Utils_FindNearestColorIndex(ColorList{0x020000, 0x000001}, 0x000000, NULL));
 }
 
+// n colours other than c and than each other that lie in the same cells of the finder's coarser
+// levels as c (its low red and green bits changed): asked first, they make the finest cells there.
+std::vector<DWORD> Neighbours(DWORD c, int n)
+{
+    std::vector<DWORD> neighbours;
+    for (DWORD k = 1; k <= static_cast<DWORD>(n); ++k)
+        neighbours.push_back(c ^ (k & 0x0F) ^ ((k >> 4 & 0x07) << 8));
+    return neighbours;
+}
+constexpr int kMakesFinest = CNearestColorFinder::kFinestAfter + 8;
+static_assert(kMakesFinest < 128, "Neighbours stays in the cells");
+
 TEST(NearestColorTest, FinderAgreesWithLinearSearch)
 {
     std::mt19937 random(12345);
@@ -180,17 +192,22 @@ DWORD ReferenceColor(const BYTE* pPixels, int nBytesPerPixel, int x, int y, int 
     return (a << 24) | (b << 16) | (g << 8) | r;
 }
 
+// The distance as told.
+float ReferenceDistance(DWORD e, DWORD c)
+{
+    int dR = std::abs(static_cast<int>(e & 0xFF) - static_cast<int>(c & 0xFF));
+    int dG = std::abs(static_cast<int>((e >> 8) & 0xFF) - static_cast<int>((c >> 8) & 0xFF));
+    int dB = std::abs(static_cast<int>((e >> 16) & 0xFF) - static_cast<int>((c >> 16) & 0xFF));
+    return static_cast<float>(dR) * 0.299f + static_cast<float>(dG) * 0.587f + static_cast<float>(dB) * 0.114f;
+}
+
 // The linear search as told.
 BYTE ReferenceNearest(const ColorList& colors, DWORD c)
 {
     float fBest = 255.0f;
     BYTE bBest = 0;
     for (size_t i = 0; i < colors.size(); ++i) {
-        DWORD e = colors[i];
-        int dR = std::abs(static_cast<int>(e & 0xFF) - static_cast<int>(c & 0xFF));
-        int dG = std::abs(static_cast<int>((e >> 8) & 0xFF) - static_cast<int>((c >> 8) & 0xFF));
-        int dB = std::abs(static_cast<int>((e >> 16) & 0xFF) - static_cast<int>((c >> 16) & 0xFF));
-        float d = static_cast<float>(dR) * 0.299f + static_cast<float>(dG) * 0.587f + static_cast<float>(dB) * 0.114f;
+        float d = ReferenceDistance(colors[i], c);
         if (d == 0.0f)
             return static_cast<BYTE>(i);
         if (d < fBest) {
@@ -211,11 +228,11 @@ struct Source {
 // Alpha values, neighbours among them (their colours sit next to each other in descending order).
 const BYTE kAlphas[] = {0xFF, 0x00, 0x80, 0x7F, 0x01, 0xFE, 0x81};
 
-// A picture of about nColors colours, in runs of 1 to 4 pixels. With bCoarse every channel is a
-// multiple of 0x33, so that many colours lie exactly between palette entries; the first nAlphas
-// of kAlphas are spread over the colours of 4-byte pixels.
+// A picture of about nColors colours, in runs of 1 to nLongestRun pixels. With bCoarse every
+// channel is a multiple of 0x33, so that many colours lie exactly between palette entries; the
+// first nAlphas of kAlphas are spread over the colours of 4-byte pixels.
 Source MakeSource(const char* szName, int nBytesPerPixel, int nWidth, int nHeight, int nPad, int nColors,
-                  int nAlphas, bool bCoarse, unsigned nSeed)
+                  int nAlphas, bool bCoarse, unsigned nSeed, int nLongestRun = 4)
 {
     std::mt19937 random(nSeed);
     std::vector<DWORD> palette(nColors);
@@ -235,7 +252,7 @@ Source MakeSource(const char* szName, int nBytesPerPixel, int nWidth, int nHeigh
         for (int x = 0; x < nWidth; ++x) {
             if (nRun-- <= 0) {
                 c = palette[random() % nColors];
-                nRun = static_cast<int>(random() % 4);
+                nRun = static_cast<int>(random() % nLongestRun);
             }
             BYTE* p = &s.bytes[static_cast<size_t>(y) * s.nBytesPerRow + static_cast<size_t>(x) * nBytesPerPixel];
             for (int k = 0; k < nBytesPerPixel; ++k)
@@ -249,12 +266,14 @@ const std::vector<Source>& Sources()
 {
     static const std::vector<Source> s_sources = {
         MakeSource("few colours with ties", 4, 7, 5, 0, 12, 3, true, 1),
+        MakeSource("long runs", 4, 203, 37, 4, 300, 2, false, 12, 40),
         MakeSource("coarse levels, thinned", 4, 33, 29, 4, 600, 3, true, 2),
         MakeSource("3 bytes per pixel", 3, 31, 17, 3, 2000, 1, false, 3),
         MakeSource("16-bit pixels", 2, 45, 23, 2, 900, 1, false, 4),
         MakeSource("a pixel size that reads nothing", 1, 9, 4, 1, 50, 1, false, 5),
         MakeSource("many colours on few pixels", 3, 41, 37, 1, 5000, 1, false, 10),
         MakeSource("all pixels sorted", 4, 257, 255, 0, 40000, 5, false, 6),
+        MakeSource("hash set of a large picture", 4, 661, 400, 4, 3000, 3, true, 11),
         MakeSource("presence bits, seven alpha values", 4, 641, 450, 4, 30000, 7, false, 7),
         MakeSource("presence bits, 3 bytes per pixel", 3, 643, 410, 1, 25000, 1, false, 8),
         MakeSource("presence bits, 16-bit pixels", 2, 601, 440, 2, 30000, 1, false, 9),
@@ -374,6 +393,21 @@ TEST(ReferenceTest, QuantizersGiveTheReferenceTablesAndPixels)
     }
 }
 
+// The finder answers c as the linear search does, asked first and asked after neighbours of c
+// (whose answers agree too).
+bool AgreesFirstAndAmongNeighbours(const ColorList& palette, DWORD c)
+{
+    const BYTE expected = ReferenceNearest(palette, c);
+    CNearestColorFinder first(palette);
+    if (first.Find(c) != expected)
+        return false;
+    CNearestColorFinder later(palette);
+    for (DWORD n : Neighbours(c, kMakesFinest))
+        if (later.Find(n) != ReferenceNearest(palette, n))
+            return false;
+    return later.Find(c) == expected;
+}
+
 TEST(ReferenceTest, FinderAgreesOnTiesAndAlpha)
 {
     std::vector<std::pair<const char*, ColorList>> palettes;
@@ -408,6 +442,9 @@ TEST(ReferenceTest, FinderAgreesOnTiesAndAlpha)
                     queries.push_back(static_cast<DWORD>(r | g << 8 | b << 16) | (random() & 0xFF000000));
     for (const auto& palette : palettes) {
         std::vector<DWORD> around = queries;
+        for (size_t i = 0; i < palette.second.size() && i < 16; ++i)
+            for (DWORD c : Neighbours(palette.second[i], kMakesFinest))
+                around.push_back(c);
         for (DWORD e : palette.second)
             for (int d = 0; d < 27; ++d) {
                 int r = static_cast<int>(e & 0xFF) + d % 3 - 1, g = static_cast<int>((e >> 8) & 0xFF) + d / 3 % 3 - 1,
@@ -442,10 +479,38 @@ TEST(ReferenceTest, FinderAgreesOnTiesAndAlpha)
                 dwBeyond |= static_cast<DWORD>(nLow + 2 * (anSize[c] - 1)) << (8 * c);
             }
             ColorList palette{dwBeyond, dwNear};
-            CNearestColorFinder finder(palette);
-            if (finder.Find(dwCorner) != ReferenceNearest(palette, dwCorner) && ++nWrong <= 3)
+            if (!AgreesFirstAndAmongNeighbours(palette, dwCorner) && ++nWrong <= 3)
                 ADD_FAILURE() << "box " << anSize[0] << " x " << anSize[1] << " x " << anSize[2] << " from " << std::hex
                               << dwNear << ": the corner " << dwCorner << " is as near to " << dwBeyond;
+        }
+    }
+    EXPECT_EQ(0, nWrong);
+
+    // The near corner of such a box, an earlier entry at its far corner, and an entry below the
+    // box in one channel, as far as it can be and still be the nearer one: the weights decide, so
+    // that any other weights in a cell's bounds would drop it.
+    const float afWeight[3] = {0.299f, 0.587f, 0.114f};
+    for (int nSize = 0; nSize < 7 * 7 * 7; ++nSize) {
+        const int anSize[3] = {1 << (nSize % 7), 1 << (nSize / 7 % 7), 1 << (nSize / 49)};
+        for (int nChannel = 0; nChannel < 3; ++nChannel) {
+            DWORD dwCorner = 0, dwFar = 0;
+            int anCorner[3];
+            for (int c = 0; c < 3; ++c) {
+                anCorner[c] = c == nChannel ? 256 - anSize[c] : static_cast<int>(random() % (256 / anSize[c])) * anSize[c];
+                dwCorner |= static_cast<DWORD>(anCorner[c]) << (8 * c);
+                dwFar |= static_cast<DWORD>(anCorner[c] + anSize[c] - 1) << (8 * c);
+            }
+            const float fFar = ReferenceDistance(dwFar, dwCorner);
+            int nBelow = 0;
+            while (nBelow < anCorner[nChannel] && static_cast<float>(nBelow + 1) * afWeight[nChannel] < fFar)
+                ++nBelow;
+            if (nBelow == 0)
+                continue;
+            ColorList palette{dwFar, dwCorner - (static_cast<DWORD>(nBelow) << (8 * nChannel))};
+            if ((ReferenceNearest(palette, dwCorner) != 1 || !AgreesFirstAndAmongNeighbours(palette, dwCorner)) &&
+                ++nWrong <= 3)
+                ADD_FAILURE() << "box " << anSize[0] << " x " << anSize[1] << " x " << anSize[2] << " at " << std::hex
+                              << dwCorner << ": " << palette[1] << " is nearer than " << dwFar;
         }
     }
     EXPECT_EQ(0, nWrong);
