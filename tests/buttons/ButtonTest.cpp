@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,76 @@ TEST_F(ButtonTest, LeftClickOnRadioLikeButtonChecksItUnchecksItsGroupAndThenNoti
     CButton_SetChecked(pNext, 0);
     CButton_SetChecked(pNext, 1);
     EXPECT_TRUE(CButton_GetChecked(pNext));
+}
+
+namespace {
+
+// What the parent's procedure in front of the recording one does on the button's release
+// notification: it deletes the button (its window first, or not) and refills the freed block.
+struct ReleaseDeletion {
+    CButton* pButton;
+    bool bDestroyWindow;
+    WNDPROC pfnRecording;
+    void* pReuse;
+};
+ReleaseDeletion* g_pReleaseDeletion = NULL;
+
+LRESULT CALLBACK DeletingOnReleaseProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    ReleaseDeletion* d = g_pReleaseDeletion;
+    const LRESULT lResult = ::CallWindowProcW(d->pfnRecording, hWnd, uMsg, wParam, lParam);
+    if (d->pButton && uMsg == WM_NOTIFY && ((const NMHDR*)lParam)->code == WM_LBUTTONUP) {
+        CButton* p = d->pButton;
+        d->pButton = NULL;
+        if (d->bDestroyWindow)
+            ::DestroyWindow(p->GetHWnd());
+        CWnd_Destruct(reinterpret_cast<Quor::CWnd*>(p));
+        // Most likely the freed block again: a member read after the notification reads this.
+        d->pReuse = std::malloc(sizeof(CButton));
+        if (d->pReuse)
+            memset(d->pReuse, 0xA5, sizeof(CButton));
+    }
+    return lResult;
+}
+
+} // namespace
+
+// The release sends its command to the parent after the release notification; a parent that
+// deleted the button from that notification still gets the command, from the handle taken before.
+TEST_F(ButtonTest, ParentDeletingTheButtonOnItsReleaseNotificationStillGetsTheCommand)
+{
+    struct Case {
+        const char* szName;
+        DWORD dwKind;
+        bool bDestroyWindow;
+    } cases[] = {
+        {"push-like, window destroyed", 0, true},
+        {"push-like, window kept", 0, false},
+        {"radio-like, window destroyed", WS_GROUP | BS_AUTORADIOBUTTON, true},
+        {"radio-like, window kept", WS_GROUP | BS_AUTORADIOBUTTON, false},
+    };
+    const WNDPROC pfnRecording =
+        (WNDPROC)::SetWindowLongPtrW(Parent(), GWLP_WNDPROC, (LONG_PTR)DeletingOnReleaseProc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CButton* pButton = CButton_ConstructOwnerdrawButton(Parent(), (HMENU)77, 10, 10, 40, 30, 0, c.dwKind);
+        ASSERT_NE(pButton, (CButton*)NULL);
+        const HWND hButton = pButton->GetHWnd();
+        ReleaseDeletion deletion = {pButton, c.bDestroyWindow, pfnRecording, NULL};
+        g_pReleaseDeletion = &deletion;
+        ParentWindow().GetReceived().clear();
+        Click(hButton, WM_LBUTTONDOWN, WM_LBUTTONUP);
+        std::free(deletion.pReuse);
+
+        EXPECT_EQ(deletion.pButton, (CButton*)NULL) << "the parent deleted the button";
+        EXPECT_EQ(ParentWindow().NotifyCodes(), (std::vector<UINT>{0x201, 0x202}));
+        EXPECT_EQ(ParentWindow().LibraryCommands(), (std::vector<WPARAM>{77}));
+        EXPECT_EQ(::IsWindow(hButton) != FALSE, !c.bDestroyWindow);
+        if (::IsWindow(hButton))
+            ::DestroyWindow(hButton);
+    }
+    g_pReleaseDeletion = NULL;
+    ::SetWindowLongPtrW(Parent(), GWLP_WNDPROC, (LONG_PTR)pfnRecording);
 }
 
 TEST_F(ButtonTest, CheckStatesFollowTheReleaseSensitivities)

@@ -299,6 +299,60 @@ TEST(StatusBar, PartsFollowTheFractionsAndTextsReadBack)
     EXPECT_EQ(CStatusBar_GetCoText(reinterpret_cast<Quor::CStatusBar*>(frame.Get()), 0), (wchar_t*)NULL);
 }
 
+namespace {
+
+const UINT kThrowInFrame = WM_APP + 41;
+WNDPROC g_pfnStatusBarBelow = NULL;
+
+// Put in front of the status bar's procedure: after the control answered SB_GETTEXTW, the frame
+// is sent a message its hook throws on (the frame's boundary catches it).
+LRESULT CALLBACK ThrowingAfterGetText(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT lResult = ::CallWindowProcW(g_pfnStatusBarBelow, hWnd, uMsg, wParam, lParam);
+    if (uMsg == SB_GETTEXTW)
+        ::SendMessageW(::GetParent(hWnd), kThrowInFrame, 0, 0);
+    return lResult;
+}
+
+} // namespace
+
+// A handler throwing while the control writes the text into the new buffer: the exception
+// reaches the caller and the buffer is freed.
+TEST(StatusBar, TextBufferIsFreedWhenReadingTheTextThrows)
+{
+    CTestFrame frame;
+    Quor::CStatusBar* pStatusBar = CMainFrame_StatusBarCreateAndRegister(frame.Get(), frame.GetHWnd(), 2002, 0, NULL);
+    ASSERT_NE(pStatusBar, (Quor::CStatusBar*)NULL);
+    HWND hStatus = pStatusBar->GetHWnd();
+    CStatusBar_SetText(pStatusBar, 0, L"Ready");
+    int nThrown = 0;
+    MenusTest::g_fnFrameHook = [&](HWND, UINT uMsg, WPARAM, LPARAM) -> bool {
+        if (uMsg == kThrowInFrame) {
+            ++nThrown;
+            throw Quor::CArgumentException(L"reading the status failed", 0);
+        }
+        return true;
+    };
+    g_pfnStatusBarBelow = (WNDPROC)::SetWindowLongPtrW(hStatus, GWLP_WNDPROC, (LONG_PTR)ThrowingAfterGetText);
+    const size_t nBlocks = Quor::CAllocationRegistry::GetBlockCount();
+    try {
+        wchar_t* wszText = CStatusBar_GetText(pStatusBar, 0);
+        ADD_FAILURE() << "no exception from CStatusBar_GetText";
+        QUOR_FREE_GLOBAL(wszText);
+    } catch (const Quor::CArgumentException& e) {
+        EXPECT_STREQ(e.GetMessageText(), L"reading the status failed");
+    }
+    EXPECT_EQ(nThrown, 1);
+    EXPECT_EQ(Quor::CAllocationRegistry::GetBlockCount(), nBlocks) << "the text buffer was left behind";
+    ::SetWindowLongPtrW(hStatus, GWLP_WNDPROC, (LONG_PTR)g_pfnStatusBarBelow);
+    MenusTest::g_fnFrameHook = nullptr;
+    // Nothing is left over for the next reading.
+    wchar_t* wszText = CStatusBar_GetText(pStatusBar, 0);
+    ASSERT_NE(wszText, (wchar_t*)NULL);
+    EXPECT_STREQ(wszText, L"Ready");
+    QUOR_FREE_GLOBAL(wszText);
+}
+
 TEST(StatusBar, UnusableFractionsGiveNoParts)
 {
     CTestFrame frame;

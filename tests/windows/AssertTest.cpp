@@ -242,6 +242,40 @@ TEST(Assert, AnExceptionWhileTheReportShowsReachesTheCallerOnceTheReportIsWritte
     EXPECT_EQ(Quor::CAutoDisappearDlg::GetClassUseCount(), 0);
 }
 
+// The same for the message box: a library window procedure throwing while the box is up, then
+// the box answered; the exception reaches the caller of the report once the report is written.
+TEST(Assert, AnExceptionWhileTheMessageBoxShowsReachesTheCallerOnceTheReportIsWritten)
+{
+    ASSERT_EQ(::GetCapture(), (HWND)NULL);
+    WindowsTest::CThrowingWnd thrower(L"thrown while the message box shows");
+    bool bThrown = false;
+    bool bAnswered = false;
+    WindowsTest::CThreadTicker answer(100, [&] {
+        for (HWND hBox : WindowsTest::ThreadWindowsOfClass(L"#32770")) {
+            if (!bThrown) {
+                bThrown = true;
+                thrower.Throw();
+            }
+            bAnswered = true;
+            ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+        }
+    });
+    QuorTest::ConsoleCapture console;
+    CStderrToFile redirect(TempFile(L"quor-verify6.txt"));
+    try {
+        Quor::ReportVerifyFailure("e", 0.3f, "t.cpp", 6);
+        ADD_FAILURE() << "the exception was swallowed";
+    } catch (const Quor::CArgumentException& e) {
+        EXPECT_STREQ(e.GetMessageText(), L"thrown while the message box shows");
+    }
+    std::string strErr = redirect.Restore();
+    EXPECT_TRUE(bThrown);
+    EXPECT_TRUE(bAnswered);
+    EXPECT_EQ(console.TextIn(0x0C), L"") << "the exception was reported instead of passed on";
+    EXPECT_EQ(strErr, "Failed to verify 'e'~in QUOR library version 0.30~file 't.cpp'~line 6.\n");
+    EXPECT_LT(answer.GetElapsedMs(), 4000u);
+}
+
 TEST(Assert, MessageBoxStandsInWhenTheSelfClosingWindowCannotBeShown)
 {
     // The window class cannot be registered while a class of its name exists.

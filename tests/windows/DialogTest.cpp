@@ -59,7 +59,8 @@ protected:
         while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
         }
     }
-    // Runs the dialog; a ticker destroys a dialog still open after the time bound.
+    // Runs the dialog; a ticker destroys a dialog still open after the time bound. A run that
+    // only the ticker ended fails the test, also when the run ends with an exception.
     int RunBounded(DWORD dwMaxMs = 5000)
     {
         bool bTimedOut = false;
@@ -69,7 +70,13 @@ protected:
                 ::DestroyWindow(hDlg);
             }
         });
-        int nResult = CDialog_Run(_pDialog, false);
+        int nResult = 0;
+        try {
+            nResult = CDialog_Run(_pDialog, false);
+        } catch (...) {
+            EXPECT_FALSE(bTimedOut) << "the dialog did not end in time (the run ended with an exception)";
+            throw;
+        }
         EXPECT_FALSE(bTimedOut) << "the dialog did not end in time";
         return nResult;
     }

@@ -1,5 +1,6 @@
 // Main frame: window class and creation, the message loop with idle passes and deferred
 // destruction, accelerators, layout of the client area, title and the exported functions.
+#include "QUOR/AllocationRegistry.h"
 #include "QUOR/App.h"
 #include "QUOR/Controls/MainFrame.h"
 #include "QUOR/Exception.h"
@@ -74,7 +75,8 @@ protected:
         SIZE size = {cx, cy};
         return CMainFrame_Show(_pFrame, _strClass.c_str(), L"Frame", size, nShow);
     }
-    // Runs the loop; a ticker bounds it in time by posting a quit code of its own.
+    // Runs the loop; a ticker bounds it in time by posting a quit code of its own. A loop that
+    // only the ticker ended fails the test, also when the loop ends with an exception.
     int RunBounded(DWORD dwMaxMs = 5000)
     {
         bool bTimedOut = false;
@@ -82,7 +84,13 @@ protected:
             bTimedOut = true;
             ::PostQuitMessage(-77);
         });
-        int nCode = CMainFrame_Run(_pFrame, IdleProc);
+        int nCode = 0;
+        try {
+            nCode = CMainFrame_Run(_pFrame, IdleProc);
+        } catch (...) {
+            EXPECT_FALSE(bTimedOut) << "the loop did not end in time (it ended with an exception)";
+            throw;
+        }
         EXPECT_FALSE(bTimedOut) << "the loop did not end in time";
         return nCode;
     }
@@ -270,6 +278,38 @@ TEST_F(MainFrame, AcceleratorsAndCharacterMessages)
     EXPECT_TRUE(::DestroyAcceleratorTable(hAccel));
 }
 
+// A key the table translates sends WM_COMMAND from inside the translation: what the command's
+// handler throws there reaches the caller of the loop, not the console.
+TEST_F(MainFrame, ExceptionOfACommandReachedThroughAnAcceleratorReachesTheCallerOfRun)
+{
+    HWND hWnd = Show();
+    ASSERT_NE(hWnd, (HWND)NULL);
+    ACCEL accel = {FVIRTKEY, 'B', 502};
+    HACCEL hAccel = ::CreateAcceleratorTableW(&accel, 1);
+    ASSERT_NE(hAccel, (HACCEL)NULL);
+    CMainFrame_SetAcceleratorTable(_pFrame, hAccel);
+    int nCommands = 0;
+    g_fnHook = [&](HWND, UINT uMsg, WPARAM wParam, LPARAM) -> bool {
+        if (uMsg == WM_COMMAND && LOWORD(wParam) == 502) {
+            ++nCommands;
+            throw Quor::CArgumentException(L"command of the shortcut failed", 0);
+        }
+        return true;
+    };
+    ::PostMessageW(hWnd, WM_KEYDOWN, 'B', 1);
+    QuorTest::ConsoleCapture capture;
+    try {
+        RunBounded(3000);
+        ADD_FAILURE() << "no exception from CMainFrame_Run";
+    } catch (const Quor::CArgumentException& e) {
+        EXPECT_STREQ(e.GetMessageText(), L"command of the shortcut failed");
+    }
+    EXPECT_EQ(nCommands, 1);
+    EXPECT_EQ(capture.TextIn(0x0C), L"") << "the exception was reported instead of rethrown";
+    EXPECT_EQ(CMainFrame_SetAcceleratorTable(_pFrame, NULL), hAccel);
+    EXPECT_TRUE(::DestroyAcceleratorTable(hAccel));
+}
+
 TEST_F(MainFrame, LayouterGetsTheClientAreaAndPaintingIsNotLeftClipped)
 {
     Quor::CColLayouter* pLayouter = new Quor::CColLayouter();
@@ -372,6 +412,34 @@ TEST_F(MainFrame, TitleKeepsOnePartBeforeTheFileNameAndIsBounded)
 
     CMainFrame_SetFileNameToWindowTitleForHWnd(NULL, L"x.ico");
     CMainFrame_SetFileNameToWindowTitle(NULL, L"x.ico");
+}
+
+// The frame's handler of WM_SETTEXT throwing: the exception reaches the caller, and the buffers
+// made for the title are freed all the same.
+TEST_F(MainFrame, TitleBuffersAreFreedWhenSettingTheTitleThrows)
+{
+    HWND hWnd = Show();
+    ASSERT_NE(hWnd, (HWND)NULL);
+    ::SetWindowTextW(hWnd, L"Zembrax Icon Editor 0.3 - old.ico");
+    int nSetTexts = 0;
+    g_fnHook = [&](HWND, UINT uMsg, WPARAM, LPARAM) -> bool {
+        if (uMsg == WM_SETTEXT) {
+            ++nSetTexts;
+            throw Quor::CArgumentException(L"title refused", 0);
+        }
+        return true;
+    };
+    const size_t nBlocks = Quor::CAllocationRegistry::GetBlockCount();
+    try {
+        CMainFrame_SetFileNameToWindowTitle(_pFrame, L"C:\\icons\\sample.ico");
+        ADD_FAILURE() << "no exception from CMainFrame_SetFileNameToWindowTitle";
+    } catch (const Quor::CArgumentException& e) {
+        EXPECT_STREQ(e.GetMessageText(), L"title refused");
+    }
+    EXPECT_EQ(nSetTexts, 1);
+    EXPECT_EQ(Quor::CAllocationRegistry::GetBlockCount(), nBlocks) << "blocks of the title left behind";
+    g_fnHook = nullptr;
+    EXPECT_EQ(WindowsTest::WindowText(hWnd), L"Zembrax Icon Editor 0.3 - old.ico");
 }
 
 TEST_F(MainFrame, ClassUseCountSurvivesNeverShownFramesAndRegistersAgain)
