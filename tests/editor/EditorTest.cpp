@@ -479,6 +479,54 @@ TEST_F(EditorFrame, AddImageDialogDefaultsAndBadNumbers)
     EXPECT_EQ(ImageCount(), nCount);
 }
 
+// A custom size outside 1 to 255 pixels is refused with a message naming the size and the range;
+// nothing is added. The sizes at the ends of the range are added.
+TEST_F(EditorFrame, AddImageRefusesCustomSizesOutsideTheRange)
+{
+    struct Case {
+        const wchar_t* wszWidth;
+        const wchar_t* wszHeight;
+        bool bAdded;
+    };
+    const Case kCases[] = {
+        {L"0", L"16", false},
+        {L"256", L"256", false},
+        {L"20", L"999", false},
+        {L"255", L"1", true},
+    };
+    for (const Case& c : kCases) {
+        const std::wstring strCase = std::wstring(c.wszWidth) + L" x " + c.wszHeight;
+        CAddImageAnswer dialog(107, c.wszWidth, c.wszHeight);
+        CMenuChooser menu(IDC_IMAGE_APPEND);
+        HWND hOwner = NULL;
+        CDialogAnswer refusal(L"Image size not allowed", IDOK, [&](HWND hMessage) {
+            hOwner = ::GetWindow(hMessage, GW_OWNER);
+        });
+        const int nCount = ImageCount();
+        const std::vector<BYTE> active = ImageBytes(ActiveImageRecord());
+        _pFrame->ShowImageShortcutMenu(IDC_IMAGEBUTTON_FIRST);
+        EXPECT_TRUE(dialog.Answered()) << strCase.c_str();
+        if (c.bAdded) {
+            PumpFor(300);
+            EXPECT_FALSE(refusal.Answered()) << strCase.c_str();
+            ASSERT_EQ(ImageCount(), nCount + 1) << strCase.c_str();
+            EXPECT_EQ(ActiveImage(), 1);
+            EXPECT_EQ(ActiveImageRecord()->iiHeader.biWidth, _wtoi(c.wszWidth));
+            EXPECT_EQ(ActiveImageRecord()->iiHeader.biHeight, _wtoi(c.wszHeight));
+            Command(IDC_NEW);
+            continue;
+        }
+        ASSERT_TRUE(refusal.Answered()) << strCase.c_str();
+        const std::wstring& strText = refusal.SeenText();
+        EXPECT_NE(strText.find(strCase + L" pixels"), std::wstring::npos) << strText.c_str();
+        EXPECT_NE(strText.find(L"from 1 to 255 pixels"), std::wstring::npos) << strText.c_str();
+        EXPECT_EQ(hOwner, _hWnd) << strCase.c_str();
+        EXPECT_EQ(ImageCount(), nCount) << strCase.c_str();
+        EXPECT_EQ(ActiveImage(), 0);
+        EXPECT_EQ(ImageBytes(ActiveImageRecord()), active);
+    }
+}
+
 TEST_F(EditorFrame, ImagesAreMovedAndDeletedFromTheMenu)
 {
     // Three images: 16x16 (start), then 24 and 32 after it.
