@@ -295,6 +295,40 @@ TEST_F(EditorFrame, EraserMakesThePixelTransparent)
     EXPECT_EQ(PixelColor(6, 6), 0u);
 }
 
+// The palette's words are RGBQUADs: black is black whatever their top byte holds, and the first
+// black entry is the one the Eraser leaves.
+TEST_F(EditorFrame, EraserFindsBlackWhateverThePaletteWordsTopByte)
+{
+    struct Case {
+        DWORD dwBlackWord; // stored at index 5, after non-black entries
+        bool bPlainBlackAt9;
+    };
+    const Case kCases[] = {
+        {0xFF000000, false},
+        {0x01000000, false},
+        {0xFF000000, true},
+        {0x80000000, true},
+    };
+    for (const Case& c : kCases) {
+        Command(IDC_NEW);
+        CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+        ICONIMAGE* pImage = pIcon->GetImage(0);
+        ASSERT_NE(pImage, nullptr);
+        ASSERT_NE(pImage->iiColors, nullptr);
+        ASSERT_TRUE(pIcon->SetImagePaletteColorRef(0, 0, RGB(1, 2, 3)));
+        pImage->iiColors[5] = c.dwBlackWord;
+        if (c.bPlainBlackAt9)
+            pImage->iiColors[9] = 0;
+        for (int i = 0; i < 16; i++)
+            ASSERT_EQ(pImage->iiColors[i] == 0, c.bPlainBlackAt9 && i == 9) << i;
+        Command(IDC_TOOL_ERASER);
+        PickColor(7);
+        PixelNotify(WM_LBUTTONDOWN, 3, 3);
+        EXPECT_EQ(PixelMask(3, 3), 1) << std::hex << c.dwBlackWord;
+        EXPECT_EQ(PixelColor(3, 3), 5u) << std::hex << c.dwBlackWord << " plain black at 9: " << c.bPlainBlackAt9;
+    }
+}
+
 TEST_F(EditorFrame, PenAndFillPaintThePickersColourOnTrueColourImages)
 {
     CEditedIcon* pIcon = _pFrame->GetEditedIcon();
