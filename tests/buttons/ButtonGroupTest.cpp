@@ -87,38 +87,6 @@ TEST_F(ButtonGroupTest, RadioWalkFromASkippedButtonUnchecksEveryOtherMemberOnce)
     }
 }
 
-// The parent's procedure, put in front of the recording one: deletes the button when it gets
-// the message it waits for.
-struct Deletion {
-    UINT uMsg;   // WM_NOTIFY or WM_COMMAND
-    UINT uCode;  // notification code (WM_NOTIFY)
-    bool bDestroyWindow;
-    CButton* pButton;
-    WNDPROC pfnRecording;
-    void* pReuse; // the size of the deleted object, filled with a pattern
-};
-Deletion* g_pDeletion = NULL;
-
-LRESULT CALLBACK DeletingParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    Deletion* d = g_pDeletion;
-    const bool bMatch = d && d->pButton && uMsg == d->uMsg &&
-                        (uMsg != WM_NOTIFY || ((const NMHDR*)lParam)->code == d->uCode);
-    const LRESULT lResult = ::CallWindowProcW(d->pfnRecording, hWnd, uMsg, wParam, lParam);
-    if (bMatch) {
-        CButton* p = d->pButton;
-        d->pButton = NULL;
-        if (d->bDestroyWindow)
-            ::DestroyWindow(p->GetHWnd());
-        CWnd_Destruct(reinterpret_cast<Quor::CWnd*>(p));
-        // Most likely the freed block again: what still reads the object reads the pattern.
-        d->pReuse = std::malloc(sizeof(CButton));
-        if (d->pReuse)
-            memset(d->pReuse, 0xA5, sizeof(CButton));
-    }
-    return lResult;
-}
-
 TEST_F(ButtonGroupTest, ParentDeletingTheButtonFromItsNotificationIsSafe)
 {
     struct Case {
@@ -147,14 +115,14 @@ TEST_F(ButtonGroupTest, ParentDeletingTheButtonFromItsNotificationIsSafe)
         ASSERT_NE(pButton, (CButton*)NULL);
         CButton_SetStateSensitivityRButtonUp(pButton, 1);
         const HWND hButton = pButton->GetHWnd();
-        Deletion deletion = {c.uMsg, c.uCode, c.bDestroyWindow, pButton, pfnRecording, NULL};
-        g_pDeletion = &deletion;
+        ButtonDeletion deletion = {c.uMsg, c.uCode, c.bDestroyWindow, pButton, pfnRecording, NULL};
+        g_pButtonDeletion = &deletion;
         ParentWindow().GetReceived().clear();
 
         ::SendMessageW(hButton, c.uDown, MK_LBUTTON, MAKELPARAM(5, 5));
         if (c.uUp && ::IsWindow(hButton))
             ::SendMessageW(hButton, c.uUp, 0, MAKELPARAM(5, 5));
-        g_pDeletion = NULL;
+        g_pButtonDeletion = NULL;
         std::free(deletion.pReuse);
 
         EXPECT_EQ(deletion.pButton, (CButton*)NULL) << "the parent deleted the button";

@@ -238,38 +238,6 @@ TEST_F(ButtonTest, LeftClickOnRadioLikeButtonChecksItUnchecksItsGroupAndThenNoti
     EXPECT_TRUE(CButton_GetChecked(pNext));
 }
 
-namespace {
-
-// What the parent's procedure in front of the recording one does on the button's release
-// notification: it deletes the button (its window first, or not) and refills the freed block.
-struct ReleaseDeletion {
-    CButton* pButton;
-    bool bDestroyWindow;
-    WNDPROC pfnRecording;
-    void* pReuse;
-};
-ReleaseDeletion* g_pReleaseDeletion = NULL;
-
-LRESULT CALLBACK DeletingOnReleaseProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    ReleaseDeletion* d = g_pReleaseDeletion;
-    const LRESULT lResult = ::CallWindowProcW(d->pfnRecording, hWnd, uMsg, wParam, lParam);
-    if (d->pButton && uMsg == WM_NOTIFY && ((const NMHDR*)lParam)->code == WM_LBUTTONUP) {
-        CButton* p = d->pButton;
-        d->pButton = NULL;
-        if (d->bDestroyWindow)
-            ::DestroyWindow(p->GetHWnd());
-        CWnd_Destruct(reinterpret_cast<Quor::CWnd*>(p));
-        // Most likely the freed block again: a member read after the notification reads this.
-        d->pReuse = std::malloc(sizeof(CButton));
-        if (d->pReuse)
-            memset(d->pReuse, 0xA5, sizeof(CButton));
-    }
-    return lResult;
-}
-
-} // namespace
-
 // The release sends its command to the parent after the release notification; a parent that
 // deleted the button from that notification still gets the command, from the handle taken before.
 TEST_F(ButtonTest, ParentDeletingTheButtonOnItsReleaseNotificationStillGetsTheCommand)
@@ -285,14 +253,14 @@ TEST_F(ButtonTest, ParentDeletingTheButtonOnItsReleaseNotificationStillGetsTheCo
         {"radio-like, window kept", WS_GROUP | BS_AUTORADIOBUTTON, false},
     };
     const WNDPROC pfnRecording =
-        (WNDPROC)::SetWindowLongPtrW(Parent(), GWLP_WNDPROC, (LONG_PTR)DeletingOnReleaseProc);
+        (WNDPROC)::SetWindowLongPtrW(Parent(), GWLP_WNDPROC, (LONG_PTR)DeletingParentProc);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
         CButton* pButton = CButton_ConstructOwnerdrawButton(Parent(), (HMENU)77, 10, 10, 40, 30, 0, c.dwKind);
         ASSERT_NE(pButton, (CButton*)NULL);
         const HWND hButton = pButton->GetHWnd();
-        ReleaseDeletion deletion = {pButton, c.bDestroyWindow, pfnRecording, NULL};
-        g_pReleaseDeletion = &deletion;
+        ButtonDeletion deletion = {WM_NOTIFY, WM_LBUTTONUP, c.bDestroyWindow, pButton, pfnRecording, NULL};
+        g_pButtonDeletion = &deletion;
         ParentWindow().GetReceived().clear();
         Click(hButton, WM_LBUTTONDOWN, WM_LBUTTONUP);
         std::free(deletion.pReuse);
@@ -304,7 +272,7 @@ TEST_F(ButtonTest, ParentDeletingTheButtonOnItsReleaseNotificationStillGetsTheCo
         if (::IsWindow(hButton))
             ::DestroyWindow(hButton);
     }
-    g_pReleaseDeletion = NULL;
+    g_pButtonDeletion = NULL;
     ::SetWindowLongPtrW(Parent(), GWLP_WNDPROC, (LONG_PTR)pfnRecording);
 }
 

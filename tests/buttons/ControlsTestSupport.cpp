@@ -1,9 +1,13 @@
 #include "tests/buttons/ControlsTestSupport.h"
 
+#include "QUOR/Controls/Button.h"
 #include "QUOR/QUOR.h"
 #include "tests/common/WindowTestSupport.h"
 
 #include <commctrl.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace ControlsTest {
 
@@ -131,6 +135,28 @@ void ControlsFixture::TearDown()
     _objects.clear();
     delete _pParent;
     _pParent = nullptr;
+}
+
+ButtonDeletion* g_pButtonDeletion = NULL;
+
+LRESULT CALLBACK DeletingParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    ButtonDeletion* d = g_pButtonDeletion;
+    const bool bMatch = d && d->pButton && uMsg == d->uMsg &&
+                        (uMsg != WM_NOTIFY || ((const NMHDR*)lParam)->code == d->uCode);
+    const LRESULT lResult = ::CallWindowProcW(d->pfnRecording, hWnd, uMsg, wParam, lParam);
+    if (bMatch) {
+        Quor::CButton* p = d->pButton;
+        d->pButton = NULL;
+        if (d->bDestroyWindow)
+            ::DestroyWindow(p->GetHWnd());
+        CWnd_Destruct(reinterpret_cast<Quor::CWnd*>(p));
+        // Most likely the freed block again.
+        d->pReuse = std::malloc(sizeof(Quor::CButton));
+        if (d->pReuse)
+            memset(d->pReuse, 0xA5, sizeof(Quor::CButton));
+    }
+    return lResult;
 }
 
 } // namespace ControlsTest

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace Quor {
+class CButton;
 class CWnd;
 }
 
@@ -81,5 +82,19 @@ protected:
     CParentWindow* _pParent = nullptr;
     std::vector<Quor::CWnd*> _objects;
 };
+
+// A parent's procedure put in front of the recording one (DeletingParentProc): when the parent
+// gets the message it waits for, it deletes the button (its window first, or not) and refills
+// the freed block with a pattern, so that whatever still reads the object reads the pattern.
+struct ButtonDeletion {
+    UINT uMsg;  // WM_NOTIFY or WM_COMMAND
+    UINT uCode; // notification code (WM_NOTIFY)
+    bool bDestroyWindow;
+    Quor::CButton* pButton; // NULL once deleted
+    WNDPROC pfnRecording;
+    void* pReuse; // the size of the deleted object, filled with the pattern; freed by the test
+};
+extern ButtonDeletion* g_pButtonDeletion;
+LRESULT CALLBACK DeletingParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 } // namespace ControlsTest
