@@ -164,8 +164,14 @@ void CIconEditMainFrame::OnSave(WPARAM wParam)
         if (nAnswer != IDYES)
             return;
     }
-    if (!strPath.IsNullOrEmpty() && !_pEditedIcon->SaveAs(strPath))
+    if (strPath.IsNullOrEmpty())
+        return;
+    if (!_pEditedIcon->SaveAs(strPath)) {
         ShowSaveFailure(strPath);
+        return;
+    }
+    // The icon now has the saved file's path, which the next Save writes: the title names it.
+    SetFileNameToWindowTitle(_pEditedIcon->GetCoFilePath());
 }
 
 void CIconEditMainFrame::ShowSaveFailure(const String& path)

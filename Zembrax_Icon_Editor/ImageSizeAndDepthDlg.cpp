@@ -31,6 +31,35 @@ bool IsRadioChecked(HWND hDlg, int nId)
     return hItem && ::IsWindow(hItem) && (::SendMessageW(hItem, BM_GETSTATE, 0, 0) & 1) != 0;
 }
 
+// The sides of an icon image, in pixels.
+const int kMinImageSide = 1;
+const int kMaxImageSide = 255;
+
+bool IsImageSideAllowed(LONG lSide)
+{
+    return lSide >= kMinImageSide && lSide <= kMaxImageSide;
+}
+
+// Tells the user that a new image of this size is not added, and which sizes are.
+void ShowImageSizeRefusal(HWND hWndOwner, SIZE size)
+{
+    String strWidth = String::Printf(16, L"%d", (int)size.cx, 0, 0, 0, 0);
+    String strHeight = String::Printf(16, L"%d", (int)size.cy, 0, 0, 0, 0);
+    String strMin = String::Printf(16, L"%d", kMinImageSide, 0, 0, 0, 0);
+    String strMax = String::Printf(16, L"%d", kMaxImageSide, 0, 0, 0, 0);
+    String strText = String::Format(
+        EDITOR_TEXT(L"DIALOG|AddImage|SizeRefused",
+                    L"An image of {0} x {1} pixels cannot be added: width and height must each be from {2} to {3} "
+                    L"pixels. No image was added.",
+                    L"Message box text")
+            .Value(),
+        strWidth.Value(), strHeight.Value(), strMin.Value(), strMax.Value());
+    Quor_Wrapper::CWnd::MessageBox(hWndOwner, strText,
+                                   EDITOR_TEXT(L"DIALOG|AddImage|SizeRefusedCaption", L"Image size not allowed",
+                                               L"Message box caption"),
+                                   MB_ICONWARNING);
+}
+
 } // namespace
 
 DWORD MakeShortPoint(short x, short y)
@@ -276,11 +305,15 @@ void CIconEditMainFrame::ShowImageShortcutMenu(UINT uButtonId)
         try {
             if (pDialog->Run(true) == IDOK) {
                 SIZE size = pDialog->GetImageSize();
-                int nIndex = _pEditedIcon->InsertImage(nInsertPosition, (int)size.cx, (int)size.cy,
-                                                       pDialog->GetColorDepth());
-                if (nIndex >= 0) {
-                    nNewIndex = nIndex;
-                    bListChanged = true;
+                if (!IsImageSideAllowed(size.cx) || !IsImageSideAllowed(size.cy)) {
+                    ShowImageSizeRefusal(hWnd, size);
+                } else {
+                    int nIndex = _pEditedIcon->InsertImage(nInsertPosition, (int)size.cx, (int)size.cy,
+                                                           pDialog->GetColorDepth());
+                    if (nIndex >= 0) {
+                        nNewIndex = nIndex;
+                        bListChanged = true;
+                    }
                 }
             }
         } catch (...) {

@@ -10,6 +10,7 @@
 #include "QUOR/GDI/Icon.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -173,7 +174,7 @@ int CPixelEdit::GetClassUseCount() { return g_classUse.GetCount(); }
 CPixelEdit::CPixelEdit(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy, DWORD dwStyle)
     : _bEditable(true), _lZoom(4), _ptSelectionOrigin{0, 0}, _ptSelectionTerminus{0, 0}, _hLightMarkerPen(NULL),
       _hDarkMarkerPen(NULL), _lMarginLeft(2), _lMarginTop(2), _lMarginRight(2), _lMarginBottom(2),
-      _bClassAcquired(false)
+      _bClassAcquired(false), _bStroke(false), _ptStrokeLast{0, 0}
 {
     if (!hWndParent)
         throw CArgumentException(L"CPixelEdit::CPixelEdit() Argument 'hWndParent' must not be NULL!");
@@ -282,6 +283,7 @@ bool CPixelEdit::SetIconImage(ICONIMAGE* pImage)
     if (!_bEditable)
         return false;
     CPixelEditing::SetIconImage(pImage);
+    EndStroke();
     _ptSelectionOrigin.x = _ptSelectionOrigin.y = 0;
     _ptSelectionTerminus.x = _ptSelectionTerminus.y = 0;
     return true;
@@ -293,6 +295,8 @@ void CPixelEdit::SetZoom(LONG lZoom)
     if (lZoom < 0 || lZoom > kMaxZoom || lZoom == _lZoom)
         return;
     _lZoom = lZoom;
+    // The cells of a running stroke were those of the old zoom.
+    EndStroke();
     if (GetHWnd())
         ::InvalidateRect(GetHWnd(), NULL, TRUE);
 }
@@ -320,29 +324,34 @@ bool CPixelEdit::SetSelectionTerminus(LONG lColumn, LONG lRow)
 
 bool CPixelEdit::HitTest(int x, int y, LONG* plColumn, LONG* plRow) const
 {
-    x -= _lMarginLeft;
-    y -= _lMarginTop;
-    if (x < 0 || y < 0 || !_pImage)
-        return false;
-    const LONG lPitch = _lZoom + 1;
-    const LONG lColumn = x / lPitch;
-    const LONG lRow = y / lPitch;
-    if (lColumn >= _pImage->iiHeader.biWidth || lRow >= _pImage->iiHeader.biHeight)
+    return IsCellOfImage(CellAt(x, y), plColumn, plRow);
+}
+
+bool CPixelEdit::IsCellOfImage(POINT ptCell, LONG* plColumn, LONG* plRow) const
+{
+    if (!_pImage || ptCell.x < 0 || ptCell.y < 0 || ptCell.x >= _pImage->iiHeader.biWidth ||
+        ptCell.y >= _pImage->iiHeader.biHeight)
         return false;
     if (plColumn)
-        *plColumn = lColumn;
+        *plColumn = ptCell.x;
     if (plRow)
-        *plRow = lRow;
+        *plRow = ptCell.y;
     return true;
 }
 
-void CPixelEdit::NotifyCell(LPARAM lParam, UINT uCode)
+POINT CPixelEdit::CellAt(int x, int y) const
 {
-    const int x = (short)LOWORD(lParam);
-    const int y = (short)HIWORD(lParam);
+    // Floor division: the column left of the grid is -1, not 0.
+    const LONG lPitch = std::max<LONG>(1, _lZoom + 1);
+    auto floorDiv = [lPitch](LONG v) { return v >= 0 ? v / lPitch : -((-v + lPitch - 1) / lPitch); };
+    return POINT{floorDiv((LONG)x - _lMarginLeft), floorDiv((LONG)y - _lMarginTop)};
+}
+
+void CPixelEdit::NotifyCell(POINT ptCell, UINT uCode)
+{
     LONG lColumn = 0;
     LONG lRow = 0;
-    if (!HitTest(x, y, &lColumn, &lRow))
+    if (!IsCellOfImage(ptCell, &lColumn, &lRow))
         return;
     NMPIXELEDIT nm;
     ZeroMemory(&nm, sizeof(nm));
@@ -356,18 +365,63 @@ void CPixelEdit::NotifyCell(LPARAM lParam, UINT uCode)
     ::SendMessageW(GetParentHWnd(), WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
 }
 
+void CPixelEdit::NotifyStrokeTo(POINT ptCell)
+{
+    // Mouse moves of a fast drag lie cells apart: the cells between them are reported first, on
+    // an 8-connected line (Bresenham), each once, in order, without the stroke's last cell. The
+    // line runs on the unbounded grid, so a drag that leaves the image is reported up to its
+    // edge and one that comes back from its edge on.
+    const POINT ptFrom = _ptStrokeLast;
+    const bool bLine = _bStroke && (std::abs(ptCell.x - ptFrom.x) > 1 || std::abs(ptCell.y - ptFrom.y) > 1);
+    _bStroke = true;
+    _ptStrokeLast = ptCell;
+    if (bLine) {
+        const LONG dx = std::abs(ptCell.x - ptFrom.x);
+        const LONG dy = -std::abs(ptCell.y - ptFrom.y);
+        const LONG sx = ptFrom.x < ptCell.x ? 1 : -1;
+        const LONG sy = ptFrom.y < ptCell.y ? 1 : -1;
+        LONG lError = dx + dy;
+        POINT pt = ptFrom;
+        for (;;) {
+            const LONG e2 = 2 * lError;
+            if (e2 >= dy) {
+                lError += dy;
+                pt.x += sx;
+            }
+            if (e2 <= dx) {
+                lError += dx;
+                pt.y += sy;
+            }
+            if (pt.x == ptCell.x && pt.y == ptCell.y)
+                break;
+            NotifyCell(pt, WM_MOUSEMOVE);
+            // The parent may have changed the image or the zoom, which ends the stroke.
+            if (!_bStroke)
+                return;
+        }
+    }
+    NotifyCell(ptCell, WM_MOUSEMOVE);
+}
+
 LRESULT CPixelEdit::OnEraseBackground(WPARAM, LPARAM) { return 0; }
 
 LRESULT CPixelEdit::OnLButtonDown(WPARAM, LPARAM lParam)
 {
-    NotifyCell(lParam, WM_LBUTTONDOWN);
+    // A press starts a new stroke at its cell.
+    const POINT ptCell = CellAt((short)LOWORD(lParam), (short)HIWORD(lParam));
+    _bStroke = true;
+    _ptStrokeLast = ptCell;
+    NotifyCell(ptCell, WM_LBUTTONDOWN);
     return 0;
 }
 
 LRESULT CPixelEdit::OnMouseMove(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam & MK_LBUTTON)
-        NotifyCell(lParam, WM_MOUSEMOVE);
+    if (!(wParam & MK_LBUTTON)) {
+        EndStroke();
+        return 0;
+    }
+    NotifyStrokeTo(CellAt((short)LOWORD(lParam), (short)HIWORD(lParam)));
     return 0;
 }
 

@@ -51,6 +51,11 @@ public:
     // The cell under a client point, by the margins and the zoom; false outside the grid or the
     // image.
     bool HitTest(int x, int y, LONG* plColumn, LONG* plRow) const;
+    // The cell a client point falls in on the grid extended without bounds (left of and above
+    // the grid negative, right of and below it past the image).
+    POINT CellAt(int x, int y) const;
+    // Whether a cell of the unbounded grid lies in the image; its column and row when it does.
+    bool IsCellOfImage(POINT ptCell, LONG* plColumn, LONG* plRow) const;
 
     // The editor's own procedure: consults no hook and bypasses CWnd::WindowProc. The window
     // leaves the window map at WM_NCDESTROY.
@@ -61,8 +66,13 @@ public:
     static int GetClassUseCount();
 
 private:
-    // Hit test of a mouse message and, on a cell, the notification with the code.
-    void NotifyCell(LPARAM lParam, UINT uCode);
+    // The notification with the code for a cell of the unbounded grid, when it lies inside the
+    // image.
+    void NotifyCell(POINT ptCell, UINT uCode);
+    // A move with the left button down: the cells of the line from the last cell of the stroke
+    // to the one under the pointer, when that is no neighbour of the last, then the cell itself.
+    void NotifyStrokeTo(POINT ptCell);
+    void EndStroke() { _bStroke = false; }
     void DeletePens();
 
     bool _bEditable;
@@ -76,6 +86,9 @@ private:
     LONG _lMarginRight;
     LONG _lMarginBottom;
     bool _bClassAcquired;
+    // The running stroke: since a press, the last cell reported or passed (unbounded grid).
+    bool _bStroke;
+    POINT _ptStrokeLast;
 };
 
 } // namespace Quor

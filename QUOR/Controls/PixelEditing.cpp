@@ -199,7 +199,12 @@ DWORD CPixelEditing::GetColorTableAARRGGBB(int nIndex) const
 bool CPixelEditing::Fill(LONG lColumn, LONG lRow, DWORD dwColor)
 {
     DWORD dwOldColor = 0;
-    if (!GetPixel(lColumn, lRow, &dwOldColor, NULL) || dwOldColor == dwColor || !FitsDepth(dwColor))
+    BYTE bOldMask = 0;
+    if (!GetPixel(lColumn, lRow, &dwOldColor, &bOldMask) || !FitsDepth(dwColor))
+        return false;
+    // Filled cells become opaque: a start cell that already is opaque and of the colour has
+    // nothing to change, and neither has any cell joined to it.
+    if (dwOldColor == dwColor && bOldMask == 0)
         return false;
     // One visited mark per cell, and a frame of marked cells around the image so that
     // neighbours need no bounds check.
@@ -217,9 +222,9 @@ bool CPixelEditing::Fill(LONG lColumn, LONG lRow, DWORD dwColor)
     }
 
     switch (_pImage->iiHeader.biBitCount) {
-    case 4: FillAtDepth<4>(lColumn, lRow, dwOldColor, dwColor); break;
-    case 8: FillAtDepth<8>(lColumn, lRow, dwOldColor, dwColor); break;
-    default: FillAtDepth<32>(lColumn, lRow, dwOldColor, dwColor); break;
+    case 4: FillAtDepth<4>(lColumn, lRow, dwOldColor, bOldMask, dwColor); break;
+    case 8: FillAtDepth<8>(lColumn, lRow, dwOldColor, bOldMask, dwColor); break;
+    default: FillAtDepth<32>(lColumn, lRow, dwOldColor, bOldMask, dwColor); break;
     }
     _fillPoints.clear();
     _fillVisited.clear();
@@ -227,7 +232,7 @@ bool CPixelEditing::Fill(LONG lColumn, LONG lRow, DWORD dwColor)
 }
 
 template <WORD wBits>
-void CPixelEditing::FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, DWORD dwNewColor)
+void CPixelEditing::FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, BYTE bOldMask, DWORD dwNewColor)
 {
     const CIconImageRows rows(*_pImage);
     const LONG lHeight = _pImage->iiHeader.biHeight;
@@ -238,11 +243,11 @@ void CPixelEditing::FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, DWORD
     *markOf(lColumn, lRow) = 1;
 
     // 1. The work list, breadth first from the start cell: each cell queues and marks its
-    // unmarked neighbours of the old colour in a fixed order (the column left, the own column,
-    // the column right, each from the row above to the row below). This is the order of a
-    // cell-by-cell fill that recolours each cell before it looks at its neighbours; reading the
-    // colours ahead of the writes changes nothing, as only queued cells are recoloured and a
-    // queued cell is never read again.
+    // unmarked neighbours of the old colour and the old mask bit in a fixed order (the column
+    // left, the own column, the column right, each from the row above to the row below). This
+    // is the order of a cell-by-cell fill that paints each cell before it looks at its
+    // neighbours; reading ahead of the writes changes nothing, as only queued cells are painted
+    // and a queued cell is never read again.
     static const int kDx[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
     static const int kDy[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
     for (size_t i = 0; i < _fillPoints.size(); ++i) {
@@ -260,10 +265,13 @@ void CPixelEditing::FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, DWORD
             continue;
         const BYTE* apRows[3] = {y > 0 ? rows.ColorRow(y - 1) : NULL, rows.ColorRow(y),
                                  y + 1 < lHeight ? rows.ColorRow(y + 1) : NULL};
+        const BYTE* apMaskRows[3] = {y > 0 ? rows.MaskRow(y - 1) : NULL, rows.MaskRow(y),
+                                     y + 1 < lHeight ? rows.MaskRow(y + 1) : NULL};
         for (; uOpen; uOpen &= uOpen - 1) {
             const int k = __builtin_ctz(uOpen);
             const LONG nx = x + kDx[k];
-            if (CIconImageRows::ColorAt<wBits>(apRows[kDy[k] + 1], nx) != dwOldColor)
+            if (CIconImageRows::ColorAt<wBits>(apRows[kDy[k] + 1], nx) != dwOldColor ||
+                CIconImageRows::MaskIn(apMaskRows[kDy[k] + 1], nx) != bOldMask)
                 continue;
             pMark[kDy[k] * stride + kDx[k]] = 1;
             _fillPoints.push_back(POINT{nx, y + kDy[k]});
@@ -271,20 +279,27 @@ void CPixelEditing::FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, DWORD
     }
 
     // 2. One undo step: the records SetPixel would make, the start cell opening a new action and
-    // every later cell appended to it, each applied as it is made. Masks stay.
+    // every later cell appended to it, each applied as it is made. Every cell of the list has
+    // the old colour and mask bit, and each becomes opaque with the new colour, as the Pen
+    // paints it.
     const POINT ptStart = _fillPoints[0];
-    const BYTE bStartMask = rows.Mask(ptStart.x, ptStart.y);
     CPixelEditUndoRedoAction* pAction =
-        new CPixelEditUndoRedoAction(ptStart.x, ptStart.y, dwOldColor, dwNewColor, bStartMask, bStartMask);
+        new CPixelEditUndoRedoAction(ptStart.x, ptStart.y, dwOldColor, dwNewColor, bOldMask, 0);
     RecordNewAction(pAction);
     pAction->Reserve(_fillPoints.size());
     IMAGMANIPULATION record = pAction->GetLast();
+    // The mask rows as the accessors place them (see CIconImageRows).
+    BYTE* const pMaskBits = _pImage->iiAND;
+    const size_t maskStride = (size_t)CIcon::GetANDStride(_pImage->iiHeader.biWidth);
     for (size_t i = 1; i < _fillPoints.size(); ++i) {
-        record.lColumnOrIndex = _fillPoints[i].x;
-        record.lRow = _fillPoints[i].y;
-        record.bOldMask = record.bNewMask = rows.Mask(record.lColumnOrIndex, record.lRow);
+        const LONG x = _fillPoints[i].x;
+        const LONG y = _fillPoints[i].y;
+        record.lColumnOrIndex = x;
+        record.lRow = y;
         pAction->AddManipulation(record);
-        CIconImageRows::SetColorAt<wBits>(rows.ColorRow(record.lRow), record.lColumnOrIndex, dwNewColor);
+        CIconImageRows::SetColorAt<wBits>(rows.ColorRow(y), x, dwNewColor);
+        if (bOldMask)
+            pMaskBits[maskStride * (size_t)y + (size_t)(x / 8)] &= (BYTE)~(0x80u >> (x % 8));
     }
 }
 

@@ -37,7 +37,8 @@ public:
     bool SetPaletteColor(int nIndex, DWORD dwEntry);
     DWORD GetColorTableAARRGGBB(int nIndex) const;
 
-    // 8-connected flood fill of the cells of the start cell's colour; masks stay. One undo step.
+    // 8-connected flood fill of the cells of the start cell's colour value and mask bit; each
+    // becomes opaque with the colour. False when the start cell already is. One undo step.
     bool Fill(LONG lColumn, LONG lRow, DWORD dwColor);
 
     // Pastes a 1-, 4- or 8-bit palette bitmap into the inclusive region of a 4- or 8-bit image,
@@ -73,10 +74,10 @@ protected:
     void TrimUndoChain();
     // Registers and pushes a new action on the undo chain, applies it and empties the redo chain.
     bool RecordNewAction(CPixelEditUndoRedoAction* pAction);
-    // The fill from a start cell of the old colour at a depth of 4, 8 or (any other) 32 bits,
-    // with the visited marks cleared inside a frame of set ones.
+    // The fill from a start cell of the old colour and mask bit at a depth of 4, 8 or (any
+    // other) 32 bits, with the visited marks cleared inside a frame of set ones.
     template <WORD wBits>
-    void FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, DWORD dwNewColor);
+    void FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, BYTE bOldMask, DWORD dwNewColor);
 
     ICONIMAGE* _pImage;
     LONG _lPreferredChainSize;

@@ -39,6 +39,30 @@ wchar_t* ConvertFilter(const wchar_t* wszFilter)
     return wszBlock;
 }
 
+// The extension of the filter's pattern at the one-based index when that pattern is one plain
+// "*.ext" (a pointer into the null-separated filter), else NULL: "*.*", "*" and pattern lists
+// give no default extension.
+const wchar_t* DefaultExtension(const wchar_t* wszFilter, int nFilterIndex)
+{
+    if (!wszFilter)
+        return NULL;
+    // Index 0 names the custom filter, which the dialogs do not get; the first pair is shown.
+    int nPair = nFilterIndex > 1 ? nFilterIndex : 1;
+    const wchar_t* wszText = wszFilter;
+    for (int nText = 0; *wszText; nText++) {
+        if (nText == 2 * nPair - 1) {
+            if (wszText[0] != L'*' || wszText[1] != L'.' || !wszText[2])
+                return NULL;
+            const wchar_t* wszExtension = wszText + 2;
+            if (wcspbrk(wszExtension, L"*?.; "))
+                return NULL;
+            return wszExtension;
+        }
+        wszText += wcslen(wszText) + 1;
+    }
+    return NULL;
+}
+
 wchar_t* RunFileDialog(bool bSave, HWND hWndOwner, const wchar_t* wszTitle, const wchar_t* wszInitialDir,
                        const wchar_t* wszInitialFileName, const wchar_t* wszFilter, int nFilterIndex, DWORD dwFlags)
 {
@@ -70,6 +94,10 @@ wchar_t* RunFileDialog(bool bSave, HWND hWndOwner, const wchar_t* wszTitle, cons
     ofn.nFilterIndex = (DWORD)nFilterIndex;
     ofn.lpstrInitialDir = wszInitialDir;
     ofn.Flags = dwFlags != 0 ? dwFlags : (bSave ? 0x00A8080E : 0x00A8180C);
+    // A name typed without extension is saved with the selected filter's, so that the file shows
+    // under that filter and opens as its type.
+    if (bSave)
+        ofn.lpstrDefExt = DefaultExtension(wszUsedFilter, nFilterIndex);
 
     // A handler throwing while the dialog runs: the path chosen meanwhile is dropped.
     CSystemCallScope scope;

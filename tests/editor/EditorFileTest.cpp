@@ -108,6 +108,112 @@ TEST_F(EditorFrame, SaveAsWritesTheIconAndSaveAsksBeforeOverwriting)
     ::DeleteFileW(strPath.c_str());
 }
 
+// The title names the file that the next Save writes: after the first Save of a new icon and
+// after Save As; a failed Save As leaves it.
+TEST_F(EditorFrame, SaveThroughTheDialogNamesTheNewFileInTheTitle)
+{
+    const std::wstring strStart = WindowText(_hWnd);
+    const size_t nDash = strStart.find(L" - ");
+    ASSERT_NE(nDash, std::wstring::npos) << strStart.c_str();
+    ASSERT_EQ(strStart.substr(nDash), L" - sample.ico");
+    auto TitleFor = [&](const std::wstring& strPath) {
+        return strStart.substr(0, nDash) + L" - " + strPath.substr(strPath.find_last_of(L'\\') + 1);
+    };
+
+    struct Step {
+        WPARAM wCommand;
+        const wchar_t* wszStem;
+    };
+    const Step kSteps[] = {
+        {IDC_SAVE, L"editor_title_a"},    // a new icon goes through the dialog
+        {IDC_SAVE_AS, L"editor_title_b"},
+        {IDC_SAVE_AS, L"editor_title_c"},
+    };
+    std::vector<std::wstring> saved;
+    for (const Step& step : kSteps) {
+        const std::wstring strPath = TempIconPath(step.wszStem);
+        {
+            CFileDialogAnswer answer(L"Save an icon", strPath);
+            Command(step.wCommand);
+            ASSERT_TRUE(answer.Answered()) << step.wszStem;
+        }
+        ASSERT_NE(::GetFileAttributesW(strPath.c_str()), INVALID_FILE_ATTRIBUTES) << step.wszStem;
+        EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strPath);
+        EXPECT_EQ(WindowText(_hWnd), TitleFor(strPath)) << step.wszStem;
+        saved.push_back(strPath);
+    }
+
+    // The next Save writes the file the title names.
+    const std::string strBefore = QuorTest::ReadFileBytes(saved.back());
+    Command(IDC_TOOL_PEN);
+    PickColor(9);
+    POINT pt = CellNotOfColor(9);
+    PixelNotify(WM_LBUTTONDOWN, pt.x, pt.y);
+    {
+        CDialogAnswer yes(L"File already exists", IDYES);
+        Command(IDC_SAVE);
+        EXPECT_TRUE(yes.Answered());
+    }
+    EXPECT_NE(QuorTest::ReadFileBytes(saved.back()), strBefore);
+    EXPECT_EQ(WindowText(_hWnd), TitleFor(saved.back()));
+
+    // A Save As that fails (more than an icon file holds) keeps the title.
+    CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+    ASSERT_EQ(pIcon->InsertImage(1, 255, 255, 16), 1);
+    ASSERT_EQ(pIcon->InsertImage(2, 255, 255, 16), 2);
+    const std::wstring strLarge = TempIconPath(L"editor_title_large");
+    {
+        CFileDialogAnswer answer(L"Save an icon", strLarge);
+        CDialogAnswer failed(L"Save failed", IDOK);
+        Command(IDC_SAVE_AS);
+        EXPECT_TRUE(answer.Answered());
+        EXPECT_TRUE(failed.Answered());
+    }
+    EXPECT_EQ(::GetFileAttributesW(strLarge.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(WindowText(_hWnd), TitleFor(saved.back()));
+    for (const std::wstring& strPath : saved)
+        ::DeleteFileW(strPath.c_str());
+}
+
+// A name typed without extension is saved as an icon file, which Open then takes; a name typed
+// with an extension is kept.
+TEST_F(EditorFrame, SaveAsAddsTheIconExtensionToANameWithout)
+{
+    const std::wstring strIcon = TempIconPath(L"editor_noext");
+    const std::wstring strStem = strIcon.substr(0, strIcon.size() - 4);
+    const std::wstring strBmp = strStem + L".bmp";
+    ::DeleteFileW(strStem.c_str());
+    ::DeleteFileW(strBmp.c_str());
+    {
+        CFileDialogAnswer answer(L"Save an icon", strStem);
+        Command(IDC_SAVE_AS);
+        ASSERT_TRUE(answer.Answered());
+    }
+    EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strIcon);
+    EXPECT_NE(::GetFileAttributesW(strIcon.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(::GetFileAttributesW(strStem.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // The saved file opens again.
+    Command(IDC_NEW);
+    {
+        CFileDialogAnswer answer(L"Select an icon", strIcon);
+        Command(IDC_OPEN);
+        ASSERT_TRUE(answer.Answered());
+    }
+    EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strIcon);
+
+    {
+        CFileDialogAnswer answer(L"Save an icon", strBmp);
+        Command(IDC_SAVE_AS);
+        ASSERT_TRUE(answer.Answered());
+    }
+    EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strBmp);
+    EXPECT_NE(::GetFileAttributesW(strBmp.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(::GetFileAttributesW((strBmp + L".ico").c_str()), INVALID_FILE_ATTRIBUTES);
+    ::DeleteFileW(strIcon.c_str());
+    ::DeleteFileW(strBmp.c_str());
+}
+
 TEST_F(EditorFrame, FailedSaveIsReportedAndKeepsFileIconAndTitle)
 {
     std::wstring strPath = TempIconPath(L"editor_locked");

@@ -295,6 +295,40 @@ TEST_F(EditorFrame, EraserMakesThePixelTransparent)
     EXPECT_EQ(PixelColor(6, 6), 0u);
 }
 
+// The palette's words are RGBQUADs: black is black whatever their top byte holds, and the first
+// black entry is the one the Eraser leaves.
+TEST_F(EditorFrame, EraserFindsBlackWhateverThePaletteWordsTopByte)
+{
+    struct Case {
+        DWORD dwBlackWord; // stored at index 5, after non-black entries
+        bool bPlainBlackAt9;
+    };
+    const Case kCases[] = {
+        {0xFF000000, false},
+        {0x01000000, false},
+        {0xFF000000, true},
+        {0x80000000, true},
+    };
+    for (const Case& c : kCases) {
+        Command(IDC_NEW);
+        CEditedIcon* pIcon = _pFrame->GetEditedIcon();
+        ICONIMAGE* pImage = pIcon->GetImage(0);
+        ASSERT_NE(pImage, nullptr);
+        ASSERT_NE(pImage->iiColors, nullptr);
+        ASSERT_TRUE(pIcon->SetImagePaletteColorRef(0, 0, RGB(1, 2, 3)));
+        pImage->iiColors[5] = c.dwBlackWord;
+        if (c.bPlainBlackAt9)
+            pImage->iiColors[9] = 0;
+        for (int i = 0; i < 16; i++)
+            ASSERT_EQ(pImage->iiColors[i] == 0, c.bPlainBlackAt9 && i == 9) << i;
+        Command(IDC_TOOL_ERASER);
+        PickColor(7);
+        PixelNotify(WM_LBUTTONDOWN, 3, 3);
+        EXPECT_EQ(PixelMask(3, 3), 1) << std::hex << c.dwBlackWord;
+        EXPECT_EQ(PixelColor(3, 3), 5u) << std::hex << c.dwBlackWord << " plain black at 9: " << c.bPlainBlackAt9;
+    }
+}
+
 TEST_F(EditorFrame, PenAndFillPaintThePickersColourOnTrueColourImages)
 {
     CEditedIcon* pIcon = _pFrame->GetEditedIcon();
@@ -477,6 +511,54 @@ TEST_F(EditorFrame, AddImageDialogDefaultsAndBadNumbers)
     _pFrame->ShowImageShortcutMenu(IDC_IMAGEBUTTON_START);
     EXPECT_TRUE(cancel.Answered());
     EXPECT_EQ(ImageCount(), nCount);
+}
+
+// A custom size outside 1 to 255 pixels is refused with a message naming the size and the range;
+// nothing is added. The sizes at the ends of the range are added.
+TEST_F(EditorFrame, AddImageRefusesCustomSizesOutsideTheRange)
+{
+    struct Case {
+        const wchar_t* wszWidth;
+        const wchar_t* wszHeight;
+        bool bAdded;
+    };
+    const Case kCases[] = {
+        {L"0", L"16", false},
+        {L"256", L"256", false},
+        {L"20", L"999", false},
+        {L"255", L"1", true},
+    };
+    for (const Case& c : kCases) {
+        const std::wstring strCase = std::wstring(c.wszWidth) + L" x " + c.wszHeight;
+        CAddImageAnswer dialog(107, c.wszWidth, c.wszHeight);
+        CMenuChooser menu(IDC_IMAGE_APPEND);
+        HWND hOwner = NULL;
+        CDialogAnswer refusal(L"Image size not allowed", IDOK, [&](HWND hMessage) {
+            hOwner = ::GetWindow(hMessage, GW_OWNER);
+        });
+        const int nCount = ImageCount();
+        const std::vector<BYTE> active = ImageBytes(ActiveImageRecord());
+        _pFrame->ShowImageShortcutMenu(IDC_IMAGEBUTTON_FIRST);
+        EXPECT_TRUE(dialog.Answered()) << strCase.c_str();
+        if (c.bAdded) {
+            PumpFor(300);
+            EXPECT_FALSE(refusal.Answered()) << strCase.c_str();
+            ASSERT_EQ(ImageCount(), nCount + 1) << strCase.c_str();
+            EXPECT_EQ(ActiveImage(), 1);
+            EXPECT_EQ(ActiveImageRecord()->iiHeader.biWidth, _wtoi(c.wszWidth));
+            EXPECT_EQ(ActiveImageRecord()->iiHeader.biHeight, _wtoi(c.wszHeight));
+            Command(IDC_NEW);
+            continue;
+        }
+        ASSERT_TRUE(refusal.Answered()) << strCase.c_str();
+        const std::wstring& strText = refusal.SeenText();
+        EXPECT_NE(strText.find(strCase + L" pixels"), std::wstring::npos) << strText.c_str();
+        EXPECT_NE(strText.find(L"from 1 to 255 pixels"), std::wstring::npos) << strText.c_str();
+        EXPECT_EQ(hOwner, _hWnd) << strCase.c_str();
+        EXPECT_EQ(ImageCount(), nCount) << strCase.c_str();
+        EXPECT_EQ(ActiveImage(), 0);
+        EXPECT_EQ(ImageBytes(ActiveImageRecord()), active);
+    }
 }
 
 TEST_F(EditorFrame, ImagesAreMovedAndDeletedFromTheMenu)

@@ -307,7 +307,7 @@ TEST(PixelEditing, FillReachesDiagonalNeighboursInQueueOrder)
     for (LONG y = 0; y < 3; ++y)
         for (LONG x = 0; x < 3; ++x)
             image.SetColor(x, y, ((x + y) % 2 == 0) ? A : B);
-    image.SetMask(0, 0, 1);
+    image.SetMask(1, 0, 1); // an edge cell: not filled, stays transparent
     CPixelEditing editor;
     editor.SetIconImage(image.Get());
     EXPECT_TRUE(editor.Fill(1, 1, N));
@@ -324,8 +324,8 @@ TEST(PixelEditing, FillReachesDiagonalNeighboursInQueueOrder)
     for (LONG y = 0; y < 3; ++y)
         for (LONG x = 0; x < 3; ++x)
             EXPECT_EQ(image.Color(x, y), ((x + y) % 2 == 0) ? N : B) << x << "," << y;
-    EXPECT_EQ(image.Mask(0, 0), 1); // masks stay
-    EXPECT_EQ(image.Mask(1, 1), 0);
+    EXPECT_EQ(image.Mask(1, 0), 1);
+    EXPECT_EQ(image.Mask(0, 0), 0);
 
     // Start cell already of the new colour, or outside the image: nothing recorded.
     EXPECT_FALSE(editor.Fill(1, 1, N));
@@ -367,6 +367,125 @@ TEST(PixelEditing, FillStopsAtOtherColoursAndImageEdges)
     EXPECT_EQ(image.Color(3, 3), 7u);
     EXPECT_EQ(editor.CountUndoChain(), 2);
     EXPECT_EQ(editor.GetUndoChain().PeekLast()->GetCount(), (size_t)(64 - 9 - 16));
+}
+
+// An icon of a kind the editor opens: a transparent background (value 0 under a set mask bit)
+// around a closed square outline of the same value, opaque, with a transparent inside.
+void DrawOutlinedIcon(CTestImage& image)
+{
+    for (LONG y = 0; y < image.Height(); ++y)
+        for (LONG x = 0; x < image.Width(); ++x) {
+            image.SetColor(x, y, 0);
+            image.SetMask(x, y, 1);
+        }
+    for (LONG i = 2; i <= 5; ++i) {
+        for (const POINT& pt : {POINT{i, 2}, POINT{i, 5}, POINT{2, i}, POINT{5, i}})
+            image.SetMask(pt.x, pt.y, 0);
+    }
+}
+
+bool IsInside(LONG x, LONG y) { return x > 2 && x < 5 && y > 2 && y < 5; }
+bool IsOutline(LONG x, LONG y) { return x >= 2 && x <= 5 && y >= 2 && y <= 5 && !IsInside(x, y); }
+
+TEST(PixelEditing, FillJoinsCellsOfTheStartCellsValueAndMaskAndMakesThemOpaque)
+{
+    struct Case {
+        WORD wBits;
+        DWORD dwFill;
+    };
+    const Case cases[] = {{4, 12}, {8, 200}, {32, 0xFFFF0000u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wBits);
+        CTestImage image(c.wBits, 8, 8);
+        DrawOutlinedIcon(image);
+        const std::vector<BYTE> before = image.Snapshot();
+        CPixelEditing editor;
+        editor.SetIconImage(image.Get());
+
+        // The background: the outline of the same value but opaque stays, and so does the
+        // transparent inside it cuts off; every background cell becomes opaque with the colour.
+        ASSERT_TRUE(editor.Fill(0, 0, c.dwFill));
+        for (LONG y = 0; y < 8; ++y)
+            for (LONG x = 0; x < 8; ++x) {
+                SCOPED_TRACE(::testing::Message() << x << "," << y);
+                if (IsOutline(x, y) || IsInside(x, y)) {
+                    EXPECT_EQ(image.Color(x, y), 0u);
+                    EXPECT_EQ(image.Mask(x, y), IsInside(x, y) ? 1 : 0);
+                } else {
+                    EXPECT_EQ(image.Color(x, y), c.dwFill);
+                    EXPECT_EQ(image.Mask(x, y), 0);
+                }
+            }
+        ASSERT_EQ(editor.CountUndoChain(), 1);
+        const Quor::CPixelEditUndoRedoAction* pAction = editor.GetUndoChain().PeekLast();
+        ASSERT_EQ(pAction->GetCount(), (size_t)(64 - 16));
+        for (size_t n = 0; n < pAction->GetCount(); ++n) {
+            EXPECT_EQ(pAction->GetAt(n).dwOldValue, 0u) << n;
+            EXPECT_EQ(pAction->GetAt(n).bOldMask, 1) << n;
+            EXPECT_EQ(pAction->GetAt(n).bNewMask, 0) << n;
+        }
+        const std::vector<BYTE> filled = image.Snapshot();
+
+        // One undo step gives back colours and masks exactly.
+        ASSERT_TRUE(editor.Undo());
+        EXPECT_EQ(image.Snapshot(), before);
+        ASSERT_TRUE(editor.Redo());
+        EXPECT_EQ(image.Snapshot(), filled);
+
+        // Filling a filled cell again with its colour finds it opaque: nothing to do.
+        EXPECT_FALSE(editor.Fill(7, 7, c.dwFill));
+        EXPECT_EQ(editor.CountUndoChain(), 1);
+        EXPECT_EQ(editor.CountRedoChain(), 0);
+
+        // The transparent inside with its own value 0: it becomes opaque, the outline stays.
+        ASSERT_TRUE(editor.Fill(3, 3, 0));
+        for (LONG y = 0; y < 8; ++y)
+            for (LONG x = 0; x < 8; ++x) {
+                if (IsOutline(x, y) || IsInside(x, y)) {
+                    EXPECT_EQ(image.Color(x, y), 0u) << x << "," << y;
+                    EXPECT_EQ(image.Mask(x, y), 0) << x << "," << y;
+                }
+            }
+        EXPECT_EQ(editor.GetUndoChain().PeekLast()->GetCount(), 4u);
+        ASSERT_TRUE(editor.Undo());
+        EXPECT_EQ(image.Snapshot(), filled);
+        editor.SetIconImage(NULL);
+    }
+}
+
+TEST(PixelEditing, FillOfAnOpaqueRegionLeavesTransparentCellsOfItsValue)
+{
+    for (WORD wBits : {4, 8, 32}) {
+        SCOPED_TRACE(wBits);
+        CTestImage image(wBits, 8, 8);
+        DrawOutlinedIcon(image);
+        CPixelEditing editor;
+        editor.SetIconImage(image.Get());
+        // From an outline cell: the twelve outline cells in queue order, opaque before and after.
+        ASSERT_TRUE(editor.Fill(2, 2, 9));
+        const Quor::CPixelEditUndoRedoAction* pAction = editor.GetUndoChain().PeekLast();
+        const POINT order[] = {{2, 2}, {2, 3}, {3, 2}, {2, 4}, {4, 2}, {2, 5},
+                               {3, 5}, {5, 2}, {5, 3}, {4, 5}, {5, 4}, {5, 5}};
+        ASSERT_EQ(pAction->GetCount(), 12u);
+        for (size_t n = 0; n < 12; ++n) {
+            const Quor::IMAGMANIPULATION& r = pAction->GetAt(n);
+            EXPECT_EQ(r.lColumnOrIndex, order[n].x) << n;
+            EXPECT_EQ(r.lRow, order[n].y) << n;
+            EXPECT_EQ(r.dwOldValue, 0u) << n;
+            EXPECT_EQ(r.dwNewValue, 9u) << n;
+            EXPECT_EQ(r.bOldMask, 0) << n;
+            EXPECT_EQ(r.bNewMask, 0) << n;
+        }
+        for (LONG y = 0; y < 8; ++y)
+            for (LONG x = 0; x < 8; ++x) {
+                EXPECT_EQ(image.Color(x, y), IsOutline(x, y) ? 9u : 0u) << x << "," << y;
+                EXPECT_EQ(image.Mask(x, y), IsOutline(x, y) ? 0 : 1) << x << "," << y;
+            }
+        // Its own colour again: refused, nothing recorded.
+        EXPECT_FALSE(editor.Fill(3, 2, 9));
+        EXPECT_EQ(editor.CountUndoChain(), 1);
+        editor.SetIconImage(NULL);
+    }
 }
 
 } // namespace

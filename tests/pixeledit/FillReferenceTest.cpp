@@ -1,6 +1,6 @@
-// The flood fill against a cell-by-cell reference written here: the same pixels, the same cells
-// in the same queue order, the same undo records, on pictures of every depth with odd sizes,
-// few values, top bytes and masks.
+// The flood fill against a cell-by-cell reference written here: the same pixels and masks, the
+// same cells in the same queue order, the same undo records, on pictures of every depth with odd
+// sizes, few values, top bytes and masks.
 #include "QUOR/Controls/PixelEditing.h"
 #include "tests/pixeledit/PixelEditTestSupport.h"
 #include "tests/pixeledit/TestPictures.h"
@@ -31,12 +31,14 @@ struct Record {
 };
 
 // The fill one cell at a time: a work list that is also the set of visited cells; each cell is
-// read, recoloured (mask kept) and recorded before its neighbours are looked at, the column
-// left, the own column and the column right, each from the row above to the row below.
+// read, painted opaque with the colour and recorded before its neighbours are looked at, the
+// column left, the own column and the column right, each from the row above to the row below.
+// A neighbour joins when both its colour value and its mask bit are those of the start cell.
 bool ReferenceFill(CTestImage& image, LONG lColumn, LONG lRow, DWORD dwColor, std::vector<Record>& records)
 {
     const DWORD dwOld = image.Color(lColumn, lRow);
-    if (dwOld == dwColor)
+    const BYTE bOldMask = image.Mask(lColumn, lRow);
+    if (dwOld == dwColor && bOldMask == 0)
         return false;
     std::vector<POINT> list = {{lColumn, lRow}};
     std::set<std::pair<LONG, LONG>> visited = {{lColumn, lRow}};
@@ -44,18 +46,19 @@ bool ReferenceFill(CTestImage& image, LONG lColumn, LONG lRow, DWORD dwColor, st
     for (size_t i = 0; i < list.size(); ++i) {
         const LONG x = list[i].x, y = list[i].y;
         const DWORD dwCurrent = image.Color(x, y);
-        if (dwCurrent == dwColor)
-            continue;
         const BYTE bMask = image.Mask(x, y);
-        records.push_back({x, y, dwCurrent, dwColor, bMask, bMask});
+        if (dwCurrent == dwColor && bMask == 0)
+            continue;
+        records.push_back({x, y, dwCurrent, dwColor, bMask, 0});
         image.SetColor(x, y, dwColor);
+        image.SetMask(x, y, 0);
         bResult = true;
         for (LONG dx = -1; dx <= 1; ++dx) {
             for (LONG dy = -1; dy <= 1; ++dy) {
                 const LONG nx = x + dx, ny = y + dy;
                 if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= image.Width() || ny >= image.Height())
                     continue;
-                if (image.Color(nx, ny) == dwOld && visited.insert({nx, ny}).second)
+                if (image.Color(nx, ny) == dwOld && image.Mask(nx, ny) == bOldMask && visited.insert({nx, ny}).second)
                     list.push_back({nx, ny});
             }
         }
@@ -126,24 +129,40 @@ TEST(PixelEditFill, MatchesTheCellByCellFillOnEveryDepth)
 
                 // The new colour: one that other cells of the picture already have (at 32 bits
                 // the old pixel with its top byte flipped, next to pixels that differ from
-                // others only there).
+                // others only there), or the start cell's own colour, which changes only a
+                // transparent start cell and the cells joined to it.
                 const DWORD dwOld = image.Color(start.x, start.y);
-                const DWORD dwNew = c.wBits == 32 ? (dwOld ^ 0xFF000000u) : (dwOld + 1) % (DWORD)c.nValues;
+                const DWORD dwOther = c.wBits == 32 ? (dwOld ^ 0xFF000000u) : (dwOld + 1) % (DWORD)c.nValues;
+                for (DWORD dwNew : {dwOther, dwOld}) {
+                    SCOPED_TRACE(::testing::Message() << "new colour " << dwNew << " start mask "
+                                                      << (int)image.Mask(start.x, start.y));
+                    CTestImage filled(c.wBits, c.lWidth, c.lHeight);
+                    DrawPicture(filled, uSeed, c.nValues, c.nMaskPercent);
+                    filled.SetMask(lLast, 0, image.Mask(lLast, 0));
+                    std::vector<Record> records;
+                    const bool bExpected = ReferenceFill(filled, start.x, start.y, dwNew, records);
+                    EXPECT_EQ(editor.Fill(start.x, start.y, dwNew), bExpected);
+                    EXPECT_EQ(image.Snapshot(), filled.Snapshot());
+                    if (!bExpected) {
+                        // Refused: nothing recorded, the redo step kept.
+                        EXPECT_EQ(editor.CountUndoChain(), 1);
+                        EXPECT_EQ(editor.CountRedoChain(), 1);
+                        continue;
+                    }
+                    ASSERT_EQ(editor.CountUndoChain(), 2);
+                    EXPECT_EQ(editor.CountRedoChain(), 0);
+                    const std::vector<Record> actual = RecordsOf(*editor.GetUndoChain().PeekLast());
+                    EXPECT_TRUE(actual == records) << FirstDifference(actual, records);
 
-                std::vector<Record> records;
-                const bool bExpected = ReferenceFill(expected, start.x, start.y, dwNew, records);
-                EXPECT_EQ(editor.Fill(start.x, start.y, dwNew), bExpected);
-                EXPECT_EQ(image.Snapshot(), expected.Snapshot());
-                ASSERT_EQ(editor.CountUndoChain(), 2);
-                EXPECT_EQ(editor.CountRedoChain(), 0);
-                const std::vector<Record> actual = RecordsOf(*editor.GetUndoChain().PeekLast());
-                EXPECT_TRUE(actual == records) << FirstDifference(actual, records);
-
-                // One undo step takes the whole fill back, redo brings it again.
-                ASSERT_TRUE(editor.Undo());
-                EXPECT_EQ(image.Snapshot(), before);
-                ASSERT_TRUE(editor.Redo());
-                EXPECT_EQ(image.Snapshot(), expected.Snapshot());
+                    // One undo step takes the whole fill back, colours and masks; redo brings
+                    // it again. The undone fill stays on the redo chain for the next colour.
+                    ASSERT_TRUE(editor.Undo());
+                    EXPECT_EQ(image.Snapshot(), before);
+                    ASSERT_TRUE(editor.Redo());
+                    EXPECT_EQ(image.Snapshot(), filled.Snapshot());
+                    ASSERT_TRUE(editor.Undo());
+                    EXPECT_EQ(image.Snapshot(), before);
+                }
                 editor.SetIconImage(NULL);
             }
         }
@@ -162,7 +181,8 @@ TEST(PixelEditFill, UniformImageBecomesOneStepInQueueOrder)
         expected.SetMask(4, 4, 1);
         std::vector<Record> records;
         ASSERT_TRUE(ReferenceFill(expected, 100, 37, 5, records));
-        ASSERT_EQ(records.size(), 65536u);
+        // Every opaque cell; the transparent ones on the diagonal and (4, 4) stay as they are.
+        ASSERT_EQ(records.size(), 65536u - 86u - 1u);
 
         CPixelEditing editor;
         editor.SetIconImage(image.Get());
@@ -173,8 +193,8 @@ TEST(PixelEditFill, UniformImageBecomesOneStepInQueueOrder)
         EXPECT_EQ(image.Snapshot(), expected.Snapshot());
         const std::vector<Record> actual = RecordsOf(*editor.GetUndoChain().PeekLast());
         EXPECT_TRUE(actual == records) << FirstDifference(actual, records);
-        // A second fill with the same colour finds nothing to do.
-        EXPECT_FALSE(editor.Fill(0, 0, 5));
+        // A second fill with the same colour finds nothing to do on an opaque cell.
+        EXPECT_FALSE(editor.Fill(1, 0, 5));
         EXPECT_EQ(editor.CountUndoChain(), 1);
         editor.SetIconImage(NULL);
     }

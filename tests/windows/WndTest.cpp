@@ -620,3 +620,63 @@ TEST(WndExports, CommonDialogsAnsweredByCancel)
     EXPECT_TRUE(bSawDialog);
     EXPECT_LT(ticker.GetElapsedMs(), 30000u);
 }
+
+// A name typed without extension gets the selected filter's when that is one "*.ext"; a typed
+// extension, "*.*" and pattern lists leave the name as typed.
+TEST(WndExports, SaveDialogAddsTheSelectedFiltersExtension)
+{
+    wchar_t wszTemp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, wszTemp);
+    const std::wstring strDir = std::wstring(wszTemp) + L"wnd_defext_" + std::to_wstring(::GetCurrentProcessId());
+    ::CreateDirectoryW(strDir.c_str(), NULL);
+    ASSERT_NE(::GetFileAttributesW(strDir.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // The save dialog gets the name typed and OK; whatever else shows (or stays) is cancelled.
+    std::wstring strTyped;
+    HWND hAnswered = NULL;
+    DWORD dwAnsweredAt = 0;
+    WindowsTest::CThreadTicker ticker(100, [&] {
+        for (HWND hDlg : WindowsTest::ThreadWindowsOfClass(L"#32770")) {
+            if (!::IsWindowVisible(hDlg))
+                continue;
+            if (hDlg != hAnswered && WindowsTest::WindowText(hDlg) == L"Save with extension") {
+                hAnswered = hDlg;
+                dwAnsweredAt = ::GetTickCount();
+                HWND hName = ::GetDlgItem(hDlg, 0x47C);
+                if (!hName)
+                    hName = ::GetDlgItem(hDlg, 0x480);
+                ::SetWindowTextW(hName, strTyped.c_str());
+                ::PostMessageW(hDlg, WM_COMMAND, IDOK, 0);
+            } else if (hDlg != hAnswered || ::GetTickCount() - dwAnsweredAt > 3000) {
+                ::PostMessageW(hDlg, WM_COMMAND, IDCANCEL, 0);
+            }
+        }
+    });
+    struct Case {
+        const wchar_t* wszFilter;
+        int nFilterIndex;
+        const wchar_t* wszTyped;
+        const wchar_t* wszExpected;
+    };
+    const Case kCases[] = {
+        {L"Icon|*.ico|", 1, L"work", L"work.ico"},
+        {L"Icon|*.ico|", 1, L"work.bmp", L"work.bmp"},
+        {L"Icon|*.ico|", 0, L"work", L"work.ico"},
+        {L"All|*.*|Icon|*.ico|", 2, L"work", L"work.ico"},
+        {L"All|*.*|Icon|*.ico|", 1, L"work", L"work"},
+        {L"Images|*.ico;*.bmp|", 1, L"work", L"work"},
+        {L"Icon\0*.ico\0", 1, L"work", L"work.ico"}, // already null-separated
+    };
+    for (const Case& c : kCases) {
+        strTyped = c.wszTyped;
+        HWND hBefore = hAnswered;
+        wchar_t* wszChosen =
+            CWnd_GetCoFileSaveAsDialog(NULL, L"Save with extension", strDir.c_str(), NULL, c.wszFilter, c.nFilterIndex, 0);
+        EXPECT_NE(hAnswered, hBefore) << c.wszFilter << " " << c.wszTyped;
+        ASSERT_NE(wszChosen, (wchar_t*)NULL) << c.wszFilter << " " << c.wszTyped;
+        EXPECT_EQ(std::wstring(wszChosen), strDir + L"\\" + c.wszExpected) << c.wszFilter << " " << c.wszTyped;
+        ::CoTaskMemFree(wszChosen);
+    }
+    EXPECT_LT(ticker.GetElapsedMs(), 30000u);
+    ::RemoveDirectoryW(strDir.c_str());
+}
