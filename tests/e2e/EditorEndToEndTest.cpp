@@ -467,10 +467,14 @@ TEST_F(EditorEndToEnd, RealDragPaintsEveryCrossedCellAndUndoesAsOneStroke)
 // the transparent inside it are left as they were. A second Fill inside colours the inside.
 TEST_F(EditorEndToEnd, FillOfATransparentBackgroundStopsAtTheOutline)
 {
+    // The outline: the square ring from (3, 3) to (12, 12).
     ImageModel image(16, 16, 4, kBlack);
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++)
-            image.Set(x, y, kBlack, (x >= 3 && x <= 12 && (y == 3 || y == 12)) || (y >= 3 && y <= 12 && (x == 3 || x == 12)) ? 0 : 1);
+    for (int y = 0; y < 16; y++) {
+        for (int x = 0; x < 16; x++) {
+            bool bOnRing = (x >= 3 && x <= 12 && (y == 3 || y == 12)) || (y >= 3 && y <= 12 && (x == 3 || x == 12));
+            image.Set(x, y, kBlack, bOnRing ? 0 : 1);
+        }
+    }
     ASSERT_NO_FATAL_FAILURE(OpenIconMadeOf(L"outline.ico", {image}));
 
     struct Fill {
@@ -493,7 +497,8 @@ TEST_F(EditorEndToEnd, FillOfATransparentBackgroundStopsAtTheOutline)
                     image.Set(x, y, fill.dwColor, 0);
         std::wstring strSaved = _dir.File(L"filled" + std::to_wstring(++nFill) + L".ico");
         ASSERT_NO_FATAL_FAILURE(SaveAs(strSaved));
-        EXPECT_TRUE(ReaderSees(strSaved, {image})) << "after the fill from (" << fill.start.x << ", " << fill.start.y << ")";
+        EXPECT_TRUE(ReaderSees(strSaved, {image}))
+            << "after the fill from (" << fill.start.x << ", " << fill.start.y << ")";
         EXPECT_TRUE(SystemLoaderSees(strSaved, image));
         // Save As has chosen the Pipette.
         UseTool(IDC_TOOL_FILL);
@@ -538,20 +543,21 @@ TEST_F(EditorEndToEnd, TitleNamesTheFileOfTheLastSuccessfulSaveAs)
     HANDLE hHeld = ::CreateFileW(strHeld.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
     _editor.PostCommand(IDC_SAVE_AS);
-    EXPECT_TRUE(_editor.AnswerFileDialog(L"Save an icon", strHeld));
-    HWND hReplace = _editor.WaitForMessageBoxWith(L"held.ico", 10000);
+    HWND hDlg = _editor.TypeIntoFileDialog(L"Save an icon", strHeld);
+    EXPECT_NE(hDlg, (HWND)NULL) << "no Save As dialog";
+    HWND hReplace = hDlg ? _editor.WaitForMessageBoxWith(L"Do you want to replace it?") : NULL;
     EXPECT_NE(hReplace, (HWND)NULL) << "no question about replacing the file";
-    if (hReplace && ::GetDlgItem(hReplace, IDYES)) {
+    if (hReplace) {
         _editor.PressButton(hReplace, IDYES);
-        EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hReplace); }));
-        hReplace = _editor.WaitForMessageBoxWith(L"held.ico", 10000);
+        EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hDlg) || !::IsWindowVisible(hDlg); }));
     }
     // The editor's error message names the file.
-    EXPECT_NE(hReplace, (HWND)NULL) << "no error message";
-    if (hReplace) {
-        EXPECT_NE(ChildTexts(hReplace, L"Static").find(L"could not be saved"), std::wstring::npos);
-        _editor.PressButton(hReplace, IDOK);
-        EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hReplace); }));
+    HWND hError = hReplace ? _editor.WaitForMessageBoxWith(L"held.ico") : NULL;
+    EXPECT_NE(hError, (HWND)NULL) << "no error message naming the file";
+    if (hError) {
+        EXPECT_NE(ChildTexts(hError, L"Static").find(L"could not be saved"), std::wstring::npos);
+        _editor.PressButton(hError, IDOK);
+        EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hError); }));
     }
     ::CloseHandle(hHeld);
     EXPECT_EQ(QuorTest::ReadFileBytes(strHeld), "not replaced");

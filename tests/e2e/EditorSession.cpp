@@ -515,6 +515,8 @@ bool CEditorSession::RealDrag(const std::vector<POINT>& corners, int nCellsPerMo
     // The button is let go in every case.
     POINT ptEnd = CellOnScreen(corners.back().x, corners.back().y);
     bool bReleased = SendPointer(ptEnd, MOUSEEVENTF_LEFTUP);
+    // Out of the way of the windows that come next.
+    SendPointer(POINT{::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1}, 0);
     if (bDone && !bReleased)
         return fail("the release did not come through");
     return bDone;
@@ -619,17 +621,23 @@ bool CEditorSession::TypeText(HWND hDlg, int nId, const std::wstring& strText)
     return hEdit && Send(hEdit, WM_SETTEXT, 0, (LPARAM)strText.c_str()) && TextOf(hEdit) == strText;
 }
 
-bool CEditorSession::AnswerFileDialog(const wchar_t* wszTitle, const std::wstring& strPath)
+HWND CEditorSession::TypeIntoFileDialog(const wchar_t* wszTitle, const std::wstring& strPath)
 {
     HWND hDlg = WaitForWindow(L"#32770", wszTitle);
     if (!hDlg)
-        return false;
+        return NULL;
     // The file name field: the combo box cmb13, or the edit edt1 of older dialogs.
     int nField = ::GetDlgItem(hDlg, 0x47C) ? 0x47C : 0x480;
     if (!TypeText(hDlg, nField, strPath))
-        return false;
+        return NULL;
     PressButton(hDlg, IDOK);
-    return WaitFor([&] { return !::IsWindow(hDlg) || !::IsWindowVisible(hDlg); });
+    return hDlg;
+}
+
+bool CEditorSession::AnswerFileDialog(const wchar_t* wszTitle, const std::wstring& strPath)
+{
+    HWND hDlg = TypeIntoFileDialog(wszTitle, strPath);
+    return hDlg && WaitFor([&] { return !::IsWindow(hDlg) || !::IsWindowVisible(hDlg); });
 }
 
 bool CEditorSession::ChooseShortcutMenuItem(int nPosition)

@@ -84,6 +84,9 @@ public:
     bool TypeText(HWND hDlg, int nId, const std::wstring& strText);
     // Answers the common file dialog with the title: types the path as file name and presses OK.
     bool AnswerFileDialog(const wchar_t* wszTitle, const std::wstring& strPath);
+    // The same without waiting for the dialog to close (when it asks a question first); the
+    // dialog, or NULL when it did not come.
+    HWND TypeIntoFileDialog(const wchar_t* wszTitle, const std::wstring& strPath);
     // Chooses the item at the position of the program's open shortcut menu with the keyboard.
     bool ChooseShortcutMenuItem(int nPosition);
 
