@@ -5,6 +5,9 @@
 // console text checked after it quit.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "QUOR/QUOR.h"
@@ -89,6 +92,37 @@ std::string Narrow(const std::wstring& str)
     return std::string(str.begin(), str.end());
 }
 
+// The cells of straight runs (along a row, a column or a diagonal) from corner to corner get
+// the value, opaque: the cells a drag through the corners crosses.
+void PaintRuns(ImageModel& image, const std::vector<POINT>& corners, DWORD dwValue)
+{
+    for (size_t i = 0; i < corners.size(); i++) {
+        POINT from = corners[i ? i - 1 : 0];
+        POINT to = corners[i];
+        int dx = (to.x > from.x) - (to.x < from.x);
+        int dy = (to.y > from.y) - (to.y < from.y);
+        int nCells = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+        ASSERT_TRUE(dx == 0 || dy == 0 || std::abs(to.x - from.x) == std::abs(to.y - from.y))
+            << "not a straight run: cell " << i;
+        for (int n = 0; n <= nCells; n++)
+            image.Set(from.x + n * dx, from.y + n * dy, dwValue, 0);
+    }
+}
+
+// The window's title as the system keeps it, read from this process.
+std::wstring WindowTitle(HWND hWnd)
+{
+    wchar_t wszTitle[512] = {};
+    ::GetWindowTextW(hWnd, wszTitle, 511);
+    return wszTitle;
+}
+
+// The frame's title with the file name: the program's part before " - ", then the name.
+std::wstring TitleWithFile(const std::wstring& strTitle, const std::wstring& strFileName)
+{
+    return strTitle.substr(0, strTitle.find(L" - ")) + L" - " + strFileName;
+}
+
 class EditorEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -118,12 +152,25 @@ protected:
         ASSERT_TRUE(_editor.AnswerFileDialog(L"Select an icon", strPath));
     }
 
-    // Saves under a new name through the Save As dialog.
-    void SaveAs(const std::wstring& strPath)
+    // Saves under a new name through the Save As dialog (the name typed, and the file it makes
+    // when that differs).
+    void SaveAs(const std::wstring& strPath, const std::wstring& strMadeFile = std::wstring())
     {
+        const std::wstring& strMade = strMadeFile.empty() ? strPath : strMadeFile;
         _editor.PostCommand(IDC_SAVE_AS);
         ASSERT_TRUE(_editor.AnswerFileDialog(L"Save an icon", strPath));
-        ASSERT_TRUE(WaitFor([&] { return ::GetFileAttributesW(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+        ASSERT_TRUE(WaitFor([&] { return ::GetFileAttributesW(strMade.c_str()) != INVALID_FILE_ATTRIBUTES; }))
+            << "no file " << Narrow(strMade);
+    }
+
+    // Writes the images as an icon file in the test's folder and opens it.
+    void OpenIconMadeOf(const std::wstring& strName, const std::vector<ImageModel>& images)
+    {
+        std::wstring strPath = _dir.File(strName);
+        ASSERT_TRUE(QuorTest::WriteFileBytes(strPath, IconFileBytes(images, false)));
+        ASSERT_NO_FATAL_FAILURE(OpenFile(strPath));
+        ASSERT_TRUE(WaitFor([&] { return _editor.Title().find(strName) != std::wstring::npos; }))
+            << Narrow(_editor.Title());
     }
 
     // Save on a file that exists: the overwrite question, answered with Yes.
@@ -256,7 +303,7 @@ TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
     ASSERT_TRUE(WaitFor([&] { return _editor.ImageButton(2) == NULL; })) << "the new image was not deleted";
 
     // --- Saved under a new name, then saved again over it ---
-    std::wstring strTitle = _editor.Title();
+    std::wstring strTitle = TitleWithFile(_editor.Title(), L"drawn.ico");
     std::wstring strSaved = _dir.File(L"drawn.ico");
     ASSERT_NO_FATAL_FAILURE(SaveAs(strSaved));
     EXPECT_TRUE(ReaderSees(strSaved, {ring, split}));
@@ -367,4 +414,170 @@ TEST_F(EditorEndToEnd, ListsTheImagesOfAnOpenedIconAndZooms)
     EXPECT_TRUE(_editor.ToolButtonEnabled(IDC_ZOOM_IN));
 
     QuitCleanly();
+}
+
+// A drag at a hand's speed reaches the editor as real input does: pointer moves several cells
+// apart with the left button held. Every crossed cell of each stroke is painted, and one Undo takes
+// back one whole stroke.
+TEST_F(EditorEndToEnd, RealDragPaintsEveryCrossedCellAndUndoesAsOneStroke)
+{
+    ImageModel image(32, 32, 4, kWhite);
+    ASSERT_NO_FATAL_FAILURE(OpenIconMadeOf(L"white.ico", {image}));
+
+    // Runs along a row, a column and both diagonals; moves of 4 and of 7 cells, about 60 a second.
+    struct Drag {
+        DWORD dwColor;
+        int nCellsPerMove;
+        std::vector<POINT> corners;
+    };
+    const Drag drags[] = {
+        {kBlue, 4, {{2, 3}, {27, 3}, {27, 15}, {15, 27}, {3, 27}, {3, 9}, {10, 2}}},
+        {kLime, 7, {{0, 20}, {31, 20}, {31, 31}, {21, 31}}},
+    };
+    std::vector<ImageModel> drawn;
+    UseTool(IDC_TOOL_PEN);
+    for (const Drag& drag : drags) {
+        _editor.ClickColorCell((int)drag.dwColor);
+        std::string strError;
+        ASSERT_TRUE(_editor.RealDrag(drag.corners, drag.nCellsPerMove, 16, &strError)) << strError;
+        ASSERT_NO_FATAL_FAILURE(PaintRuns(image, drag.corners, drag.dwColor));
+        drawn.push_back(image);
+    }
+
+    std::wstring strBoth = _dir.File(L"both.ico");
+    ASSERT_NO_FATAL_FAILURE(SaveAs(strBoth));
+    EXPECT_TRUE(ReaderSees(strBoth, {drawn[1]}));
+    EXPECT_TRUE(SystemLoaderSees(strBoth, drawn[1]));
+
+    // One Undo: the second stroke is gone, where it crossed the first one too; the first is whole.
+    ASSERT_TRUE(_editor.ToolBarCommand(IDC_UNDO));
+    EXPECT_TRUE(_editor.ToolButtonEnabled(IDC_UNDO));
+    std::wstring strFirst = _dir.File(L"first.ico");
+    ASSERT_NO_FATAL_FAILURE(SaveAs(strFirst));
+    EXPECT_TRUE(ReaderSees(strFirst, {drawn[0]}));
+    // Another: the first stroke was one step too, and nothing is left to take back.
+    ASSERT_TRUE(_editor.ToolBarCommand(IDC_UNDO));
+    EXPECT_FALSE(_editor.ToolButtonEnabled(IDC_UNDO));
+
+    QuitCleanly();
+}
+
+// A Fill started on a transparent background (index 0 under a set mask bit) around an opaque black
+// outline (index 0 too) covers the background only, opaque in the chosen colour; the outline and
+// the transparent inside it are left as they were. A second Fill inside colours the inside.
+TEST_F(EditorEndToEnd, FillOfATransparentBackgroundStopsAtTheOutline)
+{
+    // The outline: the square ring from (3, 3) to (12, 12).
+    ImageModel image(16, 16, 4, kBlack);
+    for (int y = 0; y < 16; y++) {
+        for (int x = 0; x < 16; x++) {
+            bool bOnRing = (x >= 3 && x <= 12 && (y == 3 || y == 12)) || (y >= 3 && y <= 12 && (x == 3 || x == 12));
+            image.Set(x, y, kBlack, bOnRing ? 0 : 1);
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenIconMadeOf(L"outline.ico", {image}));
+
+    struct Fill {
+        POINT start;
+        DWORD dwColor;
+        bool (*inRegion)(int x, int y);
+    };
+    const Fill fills[] = {
+        {{0, 0}, kLime, [](int x, int y) { return x < 3 || x > 12 || y < 3 || y > 12; }},
+        {{7, 8}, kBlue, [](int x, int y) { return x > 3 && x < 12 && y > 3 && y < 12; }},
+    };
+    UseTool(IDC_TOOL_FILL);
+    int nFill = 0;
+    for (const Fill& fill : fills) {
+        _editor.ClickColorCell((int)fill.dwColor);
+        _editor.Stroke({fill.start});
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16; x++)
+                if (fill.inRegion(x, y))
+                    image.Set(x, y, fill.dwColor, 0);
+        std::wstring strSaved = _dir.File(L"filled" + std::to_wstring(++nFill) + L".ico");
+        ASSERT_NO_FATAL_FAILURE(SaveAs(strSaved));
+        EXPECT_TRUE(ReaderSees(strSaved, {image}))
+            << "after the fill from (" << fill.start.x << ", " << fill.start.y << ")";
+        EXPECT_TRUE(SystemLoaderSees(strSaved, image));
+        // Save As has chosen the Pipette.
+        UseTool(IDC_TOOL_FILL);
+    }
+
+    QuitCleanly();
+}
+
+// After a Save As the title names the file saved, also when the name was typed without its
+// extension (the file gets ".ico"); after a Save As that failed it still names the file before.
+TEST_F(EditorEndToEnd, TitleNamesTheFileOfTheLastSuccessfulSaveAs)
+{
+    const std::wstring strFirstTitle = WindowTitle(_editor.Frame());
+    ASSERT_NE(strFirstTitle.find(L" - sample.ico"), std::wstring::npos) << Narrow(strFirstTitle);
+    struct Case {
+        const wchar_t* wszTyped;
+        const wchar_t* wszMade;
+    };
+    const Case cases[] = {
+        {L"renamed.ico", L"renamed.ico"},
+        {L"plain", L"plain.ico"},
+        {L"Upper.ICO", L"Upper.ICO"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(SaveAs(_dir.File(c.wszTyped), _dir.File(c.wszMade)));
+        std::wstring strExpected = TitleWithFile(strFirstTitle, c.wszMade);
+        EXPECT_TRUE(WaitFor([&] { return WindowTitle(_editor.Frame()) == strExpected; }, 5000))
+            << "typed " << Narrow(c.wszTyped) << ": " << Narrow(WindowTitle(_editor.Frame()));
+        if (wcscmp(c.wszTyped, c.wszMade) != 0) {
+            EXPECT_EQ(::GetFileAttributesW(_dir.File(c.wszTyped).c_str()), INVALID_FILE_ATTRIBUTES)
+                << Narrow(c.wszTyped) << " was made";
+        }
+        std::vector<ImageModel> images;
+        std::string strError;
+        EXPECT_TRUE(ReadWithLibrary(_dir.File(c.wszMade), &images, &strError)) << strError;
+    }
+
+    // A Save As onto a file another program holds open: the dialog's replace question answered
+    // Yes, the save fails with a message, and the title keeps the last file saved.
+    std::wstring strHeld = _dir.File(L"held.ico");
+    ASSERT_TRUE(QuorTest::WriteFileBytes(strHeld, std::string("not replaced")));
+    HANDLE hHeld = ::CreateFileW(strHeld.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    _editor.PostCommand(IDC_SAVE_AS);
+    HWND hDlg = _editor.TypeIntoFileDialog(L"Save an icon", strHeld);
+    EXPECT_NE(hDlg, (HWND)NULL) << "no Save As dialog";
+    HWND hReplace = hDlg ? _editor.WaitForMessageBoxWith(L"Do you want to replace it?") : NULL;
+    EXPECT_NE(hReplace, (HWND)NULL) << "no question about replacing the file";
+    if (hReplace) {
+        _editor.PressButton(hReplace, IDYES);
+        EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hDlg) || !::IsWindowVisible(hDlg); }));
+    }
+    // The editor's error message names the file.
+    HWND hError = hReplace ? _editor.WaitForMessageBoxWith(L"held.ico") : NULL;
+    EXPECT_NE(hError, (HWND)NULL) << "no error message naming the file";
+    if (hError) {
+        EXPECT_NE(ChildTexts(hError, L"Static").find(L"could not be saved"), std::wstring::npos);
+        _editor.PressButton(hError, IDOK);
+        EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hError); }));
+    }
+    ::CloseHandle(hHeld);
+    EXPECT_EQ(QuorTest::ReadFileBytes(strHeld), "not replaced");
+    EXPECT_EQ(WindowTitle(_editor.Frame()), TitleWithFile(strFirstTitle, L"Upper.ICO"));
+
+    QuitCleanly();
+}
+
+// A failure caught in one of the program's handlers ends it with exit code 1 and a line on its
+// console. (A second WM_CREATE asks the library for a second menu bar, which it refuses by
+// throwing; the system copies the creation record to the program's process.)
+TEST_F(EditorEndToEnd, FailureInAHandlerEndsTheProgramWithExitCodeOne)
+{
+    DWORD_PTR dwResult = 0;
+    CREATESTRUCTW cs = {};
+    ::SendMessageTimeoutW(_editor.Frame(), WM_CREATE, 0, (LPARAM)&cs, SMTO_ABORTIFHUNG, 5000, &dwResult);
+    EXPECT_EQ(_editor.WaitForExit(), 1);
+    if (_editor.HasConsole()) {
+        std::string strConsole = _editor.ConsoleText();
+        EXPECT_NE(strConsole.find("Zembrax Icon Editor: "), std::string::npos) << strConsole.substr(0, 4000);
+        EXPECT_NE(strConsole.find("A menu bar already exists!"), std::string::npos) << strConsole.substr(0, 4000);
+    }
 }

@@ -3,6 +3,11 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+
 #include "Zembrax_Icon_Editor/IconEditMainFrame.h"
 #include "tests/common/TestSupport.h"
 
@@ -44,6 +49,12 @@ std::wstring DosPath(const char* szUnixPath)
     if (wszPath)
         ::HeapFree(::GetProcessHeap(), 0, wszPath);
     return strDos;
+}
+
+// The middle of the pixel editor's cell in its client area.
+POINT CellMiddle(int nColumn, int nRow)
+{
+    return POINT{kGridMargin + nColumn * kCellPitch + kCellPitch / 2, kGridMargin + nRow * kCellPitch + kCellPitch / 2};
 }
 
 // The middle of the window's client area as mouse messages give a point.
@@ -404,10 +415,111 @@ void CEditorSession::PostCommand(UINT uId)
 
 void CEditorSession::MouseToPixelEditor(UINT uMsg, WPARAM wKeys, int nColumn, int nRow)
 {
-    // The middle of the cell.
-    int x = kGridMargin + nColumn * kCellPitch + kCellPitch / 2;
-    int y = kGridMargin + nRow * kCellPitch + kCellPitch / 2;
-    Send(Control(IDC_PIXELEDIT), uMsg, wKeys, MAKELPARAM(x, y));
+    POINT pt = CellMiddle(nColumn, nRow);
+    Send(Control(IDC_PIXELEDIT), uMsg, wKeys, MAKELPARAM(pt.x, pt.y));
+}
+
+POINT CEditorSession::CellOnScreen(int nColumn, int nRow) const
+{
+    POINT pt = CellMiddle(nColumn, nRow);
+    ::ClientToScreen(Control(IDC_PIXELEDIT), &pt);
+    return pt;
+}
+
+bool CEditorSession::BringToFront()
+{
+    return WaitFor([this] {
+        if (::GetForegroundWindow() == _hFrame)
+            return true;
+        ::SetForegroundWindow(_hFrame);
+        return false;
+    }, 5000);
+}
+
+bool CEditorSession::SendPointer(POINT ptScreen, DWORD dwButtonFlags)
+{
+    // Absolute coordinates run from 0 to 65535 over the screen; rounded up, so that the system's
+    // conversion back (scaled and cut) gives the pixel.
+    const LONG lWidth = ::GetSystemMetrics(SM_CXSCREEN);
+    const LONG lHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    if (lWidth <= 0 || lHeight <= 0)
+        return false;
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (LONG)((((LONGLONG)ptScreen.x << 16) + lWidth - 1) / lWidth);
+    input.mi.dy = (LONG)((((LONGLONG)ptScreen.y << 16) + lHeight - 1) / lHeight);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | dwButtonFlags;
+    if (::SendInput(1, &input, sizeof(INPUT)) != 1)
+        return false;
+    return WaitFor([&] {
+        POINT pt = {};
+        return ::GetCursorPos(&pt) && pt.x == ptScreen.x && pt.y == ptScreen.y;
+    }, 2000);
+}
+
+bool CEditorSession::WaitForReportedCell(POINT cell, DWORD dwTimeoutMs)
+{
+    wchar_t wszX[32] = {};
+    wchar_t wszY[32] = {};
+    swprintf(wszX, 32, L"X: %3d", (int)cell.x);
+    swprintf(wszY, 32, L"Y: %3d", (int)cell.y);
+    return WaitFor([&] { return StatusText(0) == wszX && StatusText(1) == wszY; }, dwTimeoutMs);
+}
+
+bool CEditorSession::RealDrag(const std::vector<POINT>& corners, int nCellsPerMove, DWORD dwMsPerMove,
+                              std::string* pError)
+{
+    auto fail = [&](const std::string& strReason) {
+        if (pError)
+            *pError = strReason;
+        return false;
+    };
+    auto name = [](POINT cell) { return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")"; };
+    HWND hEditor = Control(IDC_PIXELEDIT);
+    if (corners.empty() || nCellsPerMove < 1 || !hEditor)
+        return fail("no pixel editor or no cells");
+    if (!BringToFront())
+        return fail("the editor's frame did not come to the foreground");
+    for (POINT cell : corners) {
+        POINT pt = CellOnScreen(cell.x, cell.y);
+        if (::WindowFromPoint(pt) != hEditor)
+            return fail("the point of cell " + name(cell) + " is not on the pixel editor");
+    }
+
+    POINT ptStart = CellOnScreen(corners[0].x, corners[0].y);
+    if (!SendPointer(ptStart, 0) || !SendPointer(ptStart, MOUSEEVENTF_LEFTDOWN))
+        return fail("the pointer did not go to cell " + name(corners[0]));
+    if (!WaitForReportedCell(corners[0]))
+        return fail("the press on cell " + name(corners[0]) + " did not reach the pixel editor");
+    bool bDone = true;
+    for (size_t i = 1; i < corners.size() && bDone; i++) {
+        POINT from = corners[i - 1];
+        POINT to = corners[i];
+        int nCells = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+        for (int nAt = nCellsPerMove; bDone; nAt += nCellsPerMove) {
+            int n = std::min(nAt, nCells);
+            ::Sleep(dwMsPerMove);
+            // Cells of the straight run from the one corner to the other, rounded.
+            POINT cell = {from.x + (LONG)std::lround((double)(to.x - from.x) * n / std::max(nCells, 1)),
+                          from.y + (LONG)std::lround((double)(to.y - from.y) * n / std::max(nCells, 1))};
+            bDone = SendPointer(CellOnScreen(cell.x, cell.y), 0);
+            if (n >= nCells)
+                break;
+        }
+        if (!bDone)
+            fail("the pointer did not follow the drag to cell " + name(to));
+        else if (!(bDone = WaitForReportedCell(to)))
+            fail("the move to cell " + name(to) + " did not reach the pixel editor");
+    }
+    ::Sleep(dwMsPerMove);
+    // The button is let go in every case.
+    POINT ptEnd = CellOnScreen(corners.back().x, corners.back().y);
+    bool bReleased = SendPointer(ptEnd, MOUSEEVENTF_LEFTUP);
+    // Out of the way of the windows that come next.
+    SendPointer(POINT{::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1}, 0);
+    if (bDone && !bReleased)
+        return fail("the release did not come through");
+    return bDone;
 }
 
 void CEditorSession::PressCell(int nColumn, int nRow)
@@ -509,17 +621,23 @@ bool CEditorSession::TypeText(HWND hDlg, int nId, const std::wstring& strText)
     return hEdit && Send(hEdit, WM_SETTEXT, 0, (LPARAM)strText.c_str()) && TextOf(hEdit) == strText;
 }
 
-bool CEditorSession::AnswerFileDialog(const wchar_t* wszTitle, const std::wstring& strPath)
+HWND CEditorSession::TypeIntoFileDialog(const wchar_t* wszTitle, const std::wstring& strPath)
 {
     HWND hDlg = WaitForWindow(L"#32770", wszTitle);
     if (!hDlg)
-        return false;
+        return NULL;
     // The file name field: the combo box cmb13, or the edit edt1 of older dialogs.
     int nField = ::GetDlgItem(hDlg, 0x47C) ? 0x47C : 0x480;
     if (!TypeText(hDlg, nField, strPath))
-        return false;
+        return NULL;
     PressButton(hDlg, IDOK);
-    return WaitFor([&] { return !::IsWindow(hDlg) || !::IsWindowVisible(hDlg); });
+    return hDlg;
+}
+
+bool CEditorSession::AnswerFileDialog(const wchar_t* wszTitle, const std::wstring& strPath)
+{
+    HWND hDlg = TypeIntoFileDialog(wszTitle, strPath);
+    return hDlg && WaitFor([&] { return !::IsWindow(hDlg) || !::IsWindowVisible(hDlg); });
 }
 
 bool CEditorSession::ChooseShortcutMenuItem(int nPosition)

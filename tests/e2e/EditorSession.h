@@ -55,6 +55,17 @@ public:
     void ReleaseCell(int nColumn, int nRow);
     // One stroke through the cells: press on the first, drag over the others, release.
     void Stroke(const std::vector<POINT>& cells);
+    // The same with real input, as the system delivers a hand's drag: the frame is brought to the
+    // foreground and the pointer is moved with SendInput (absolute moves, left button held) through
+    // the corners, from each to the next in moves of nCellsPerMove cells, one every dwMsPerMove.
+    // At each corner it waits until the editor has reported the corner's cell (its status bar),
+    // so that moves the system merges never cut a corner. False, with the reason, when the input
+    // did not reach the pixel editor.
+    bool RealDrag(const std::vector<POINT>& corners, int nCellsPerMove, DWORD dwMsPerMove, std::string* pError);
+    // Brings the frame to the foreground; true when it is there.
+    bool BringToFront();
+    // The screen point in the middle of the pixel editor's cell (at the start zoom).
+    POINT CellOnScreen(int nColumn, int nRow) const;
     // A left click on the colour picker's cell (of a grid with the columns and rows).
     void ClickColorCell(int nIndex, int nColumns = 8, int nRows = 2);
     // A left click, or a right click (which opens its shortcut menu), on an image button.
@@ -73,6 +84,9 @@ public:
     bool TypeText(HWND hDlg, int nId, const std::wstring& strText);
     // Answers the common file dialog with the title: types the path as file name and presses OK.
     bool AnswerFileDialog(const wchar_t* wszTitle, const std::wstring& strPath);
+    // The same without waiting for the dialog to close (when it asks a question first); the
+    // dialog, or NULL when it did not come.
+    HWND TypeIntoFileDialog(const wchar_t* wszTitle, const std::wstring& strPath);
     // Chooses the item at the position of the program's open shortcut menu with the keyboard.
     bool ChooseShortcutMenuItem(int nPosition);
 
@@ -99,6 +113,10 @@ public:
 private:
     bool Send(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult = NULL);
     void MouseToPixelEditor(UINT uMsg, WPARAM wKeys, int nColumn, int nRow);
+    // The pointer to the screen point with SendInput, with the button flags; true when it is there.
+    bool SendPointer(POINT ptScreen, DWORD dwButtonFlags);
+    // Waits until the status bar shows the cell as the last one the editor was told of.
+    bool WaitForReportedCell(POINT cell, DWORD dwTimeoutMs = kWaitMs);
     bool Launch();
     void End();
     bool WaitForConsoleEnd(DWORD dwTimeoutMs);

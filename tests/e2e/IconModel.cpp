@@ -88,24 +88,34 @@ std::string Hex(DWORD dw)
     return s.str();
 }
 
-// The first cell where the colours (as the compare function sees them) or the masks differ.
+// The first cell where the colours (as the compare function sees them) or the masks differ, and
+// how many cells differ.
 template <class Colors, class Masks>
 ::testing::AssertionResult CompareCells(const ImageModel& image, const char* szWhat, Colors colorAt, Masks maskAt)
 {
+    std::ostringstream first;
+    int nDiffering = 0;
     for (int y = 0; y < image.nHeight; y++) {
         for (int x = 0; x < image.nWidth; x++) {
             DWORD dwExpected = 0;
             DWORD dwSeen = 0;
-            if (!colorAt(x, y, &dwExpected, &dwSeen))
-                return ::testing::AssertionFailure() << szWhat << ": pixel (" << x << ", " << y << ") is "
-                                                     << Hex(dwSeen) << ", expected " << Hex(dwExpected);
+            bool bColor = colorAt(x, y, &dwExpected, &dwSeen);
             BYTE bSeen = maskAt(x, y);
-            if (bSeen != image.Mask(x, y))
-                return ::testing::AssertionFailure() << szWhat << ": mask of (" << x << ", " << y << ") is "
-                                                     << (int)bSeen << ", expected " << (int)image.Mask(x, y);
+            if (bColor && bSeen == image.Mask(x, y))
+                continue;
+            if (nDiffering++ > 0)
+                continue;
+            if (!bColor)
+                first << szWhat << ": pixel (" << x << ", " << y << ") is " << Hex(dwSeen) << ", expected "
+                      << Hex(dwExpected);
+            else
+                first << szWhat << ": mask of (" << x << ", " << y << ") is " << (int)bSeen << ", expected "
+                      << (int)image.Mask(x, y);
         }
     }
-    return ::testing::AssertionSuccess();
+    if (nDiffering == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << first.str() << " (" << nDiffering << " cells differ)";
 }
 
 } // namespace
