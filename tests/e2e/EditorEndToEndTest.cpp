@@ -183,6 +183,8 @@ protected:
                   std::wstring::npos);
         _editor.PressButton(hQuestion, IDYES);
         ASSERT_TRUE(WaitFor([&] { return !::IsWindow(hQuestion); }));
+        // The save runs after the question; the file is read once it has ended.
+        ASSERT_TRUE(_editor.WaitUntilIdle());
     }
 
     void UseTool(UINT uTool)
@@ -311,7 +313,8 @@ TEST_F(EditorEndToEnd, DrawsOnBothDepthsAndSavesExactlyWhatItShows)
     EXPECT_TRUE(SystemLoaderSees(strSaved, split));
     std::string strFirst = QuorTest::ReadFileBytes(strSaved);
     ASSERT_NO_FATAL_FAILURE(SaveOverExistingFile());
-    EXPECT_EQ(QuorTest::ReadFileBytes(strSaved), strFirst);
+    EXPECT_TRUE(WaitFor([&] { return QuorTest::ReadFileBytes(strSaved) == strFirst; }))
+        << "the second save changed the file (" << QuorTest::ReadFileBytes(strSaved).size() << " bytes)";
     EXPECT_EQ(_editor.Title(), strTitle);
 
     QuitCleanly();

@@ -375,6 +375,8 @@ std::string CEditorSession::ConsoleText()
 // Input
 // ---------------------------------------------------------------------------------------------
 
+bool CEditorSession::WaitUntilIdle() { return Send(_hFrame, WM_NULL, 0, 0); }
+
 bool CEditorSession::Send(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     DWORD_PTR dwResult = 0;

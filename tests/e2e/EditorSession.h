@@ -62,6 +62,9 @@ public:
     // so that moves the system merges never cut a corner. False, with the reason, when the input
     // did not reach the pixel editor.
     bool RealDrag(const std::vector<POINT>& corners, int nCellsPerMove, DWORD dwMsPerMove, std::string* pError);
+    // Returns once the editor's thread takes messages again, that is when the command it was
+    // running (a save after its question, say) has ended; false when it did not in time.
+    bool WaitUntilIdle();
     // Brings the frame to the foreground; true when it is there.
     bool BringToFront();
     // The screen point in the middle of the pixel editor's cell (at the start zoom).

@@ -590,8 +590,8 @@ TEST(EditorProgram, RunsAndEndsWithTheCloseBox)
     EXPECT_EQ(editor.ExitCode(), 0u);
 }
 
-// A failure caught in a handler ends the program with a code that is not 0.
-TEST(EditorProgram, FailureEndsWithANonZeroExitCode)
+// A failure caught in a handler ends the program with exit code 1.
+TEST(EditorProgram, FailureEndsWithExitCodeOne)
 {
     CEditorProcess editor;
     ASSERT_TRUE(editor.Started());
@@ -601,5 +601,5 @@ TEST(EditorProgram, FailureEndsWithANonZeroExitCode)
     DWORD_PTR dwResult = 0;
     CREATESTRUCTW cs = {};
     EXPECT_NE(::SendMessageTimeoutW(editor.Frame(), WM_CREATE, 0, (LPARAM)&cs, SMTO_ABORTIFHUNG, 5000, &dwResult), 0);
-    EXPECT_EQ(editor.ExitCode(), (DWORD)kFailureExitCode);
+    EXPECT_EQ(editor.ExitCode(), (DWORD)1);
 }
