@@ -26,7 +26,7 @@ public:
     // Row starts as the accessors place them: the strides are taken in 64 bits and the offset is
     // cut to the address width, so the product can be formed there.
     BYTE* ColorRow(LONG lRow) const { return _pColorBits + _colorStride * (size_t)lRow; }
-    const BYTE* MaskRow(LONG lRow) const { return _pMaskBits + _maskStride * (size_t)lRow; }
+    BYTE* MaskRow(LONG lRow) const { return _pMaskBits + _maskStride * (size_t)lRow; }
 
     WORD GetBitCount() const { return _wBits; }
 
@@ -70,6 +70,8 @@ public:
     }
     // The mask bit (1 = transparent) of a cell of a mask row.
     static BYTE MaskIn(const BYTE* pRow, LONG lColumn) { return (BYTE)((pRow[lColumn / 8] >> (7 - lColumn % 8)) & 1); }
+    // Clears the mask bit of a cell of a mask row: the cell becomes opaque.
+    static void ClearMaskAt(BYTE* pRow, LONG lColumn) { pRow[lColumn / 8] &= (BYTE)~(0x80u >> (lColumn % 8)); }
 
     DWORD Color(LONG lColumn, LONG lRow) const { return ColorIn(ColorRow(lRow), lColumn); }
     BYTE Mask(LONG lColumn, LONG lRow) const { return MaskIn(MaskRow(lRow), lColumn); }
@@ -77,7 +79,7 @@ public:
 private:
     WORD _wBits;
     BYTE* _pColorBits;
-    const BYTE* _pMaskBits;
+    BYTE* _pMaskBits;
     size_t _colorStride;
     size_t _maskStride;
 };

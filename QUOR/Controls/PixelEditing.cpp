@@ -288,9 +288,6 @@ void CPixelEditing::FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, BYTE 
     RecordNewAction(pAction);
     pAction->Reserve(_fillPoints.size());
     IMAGMANIPULATION record = pAction->GetLast();
-    // The mask rows as the accessors place them (see CIconImageRows).
-    BYTE* const pMaskBits = _pImage->iiAND;
-    const size_t maskStride = (size_t)CIcon::GetANDStride(_pImage->iiHeader.biWidth);
     for (size_t i = 1; i < _fillPoints.size(); ++i) {
         const LONG x = _fillPoints[i].x;
         const LONG y = _fillPoints[i].y;
@@ -299,7 +296,7 @@ void CPixelEditing::FillAtDepth(LONG lColumn, LONG lRow, DWORD dwOldColor, BYTE 
         pAction->AddManipulation(record);
         CIconImageRows::SetColorAt<wBits>(rows.ColorRow(y), x, dwNewColor);
         if (bOldMask)
-            pMaskBits[maskStride * (size_t)y + (size_t)(x / 8)] &= (BYTE)~(0x80u >> (x % 8));
+            CIconImageRows::ClearMaskAt(rows.MaskRow(y), x);
     }
 }
 
