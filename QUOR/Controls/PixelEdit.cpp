@@ -10,6 +10,7 @@
 #include "QUOR/GDI/Icon.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -174,7 +175,7 @@ int CPixelEdit::GetClassUseCount() { return g_classUse.GetCount(); }
 CPixelEdit::CPixelEdit(HWND hWndParent, HMENU hId, int x, int y, int cx, int cy, DWORD dwStyle)
     : _bEditable(true), _lZoom(4), _ptSelectionOrigin{0, 0}, _ptSelectionTerminus{0, 0}, _hLightMarkerPen(NULL),
       _hDarkMarkerPen(NULL), _lMarginLeft(2), _lMarginTop(2), _lMarginRight(2), _lMarginBottom(2),
-      _bClassAcquired(false), _bStroke(false), _ptStrokeLast{0, 0}
+      _bClassAcquired(false), _bStroke(false), _ptStrokeLast{0, 0}, _bPressed(false), _bCellReported(false)
 {
     if (!hWndParent)
         throw CArgumentException(L"CPixelEdit::CPixelEdit() Argument 'hWndParent' must not be NULL!");
@@ -248,6 +249,9 @@ CPixelEdit::~CPixelEdit()
     ClearUndoChain();
     ClearRedoChain();
     DeletePens();
+    // The window outlives the object: a capture it held would keep every mouse message.
+    if (GetHWnd() && ::GetCapture() == GetHWnd())
+        ::ReleaseCapture();
     if (_bClassAcquired) {
         _bClassAcquired = false;
         // Reported only when the class really went: windows of it may still exist.
@@ -283,7 +287,7 @@ bool CPixelEdit::SetIconImage(ICONIMAGE* pImage)
     if (!_bEditable)
         return false;
     CPixelEditing::SetIconImage(pImage);
-    EndStroke();
+    EndLine();
     _ptSelectionOrigin.x = _ptSelectionOrigin.y = 0;
     _ptSelectionTerminus.x = _ptSelectionTerminus.y = 0;
     return true;
@@ -295,8 +299,8 @@ void CPixelEdit::SetZoom(LONG lZoom)
     if (lZoom < 0 || lZoom > kMaxZoom || lZoom == _lZoom)
         return;
     _lZoom = lZoom;
-    // The cells of a running stroke were those of the old zoom.
-    EndStroke();
+    // The cells of a running line were those of the old zoom.
+    EndLine();
     if (GetHWnd())
         ::InvalidateRect(GetHWnd(), NULL, TRUE);
 }
@@ -347,71 +351,161 @@ POINT CPixelEdit::CellAt(int x, int y) const
     return POINT{floorDiv((LONG)x - _lMarginLeft), floorDiv((LONG)y - _lMarginTop)};
 }
 
-void CPixelEdit::NotifyCell(POINT ptCell, UINT uCode)
+namespace {
+
+// Whether the window still exists and the window map still holds the object for it. A
+// notification hands control to the parent, which may destroy the window or delete the object;
+// this reads nothing of the object, only its address and the handle taken before.
+bool StillServes(HWND hWnd, const void* pObject)
+{
+    CApp* pApp = CApp::GetInstance();
+    return hWnd && ::IsWindow(hWnd) && pApp && pApp->GetWndFromMapHWND(hWnd) == pObject;
+}
+
+// Clips the segment from p0 to p1 to the rectangle [0, cx - 1] x [0, cy - 1] (Liang-Barsky):
+// the parameters t0 <= t1 in [0, 1] of its part inside; false when no part is inside.
+bool ClipSegment(POINT p0, POINT p1, LONG cx, LONG cy, double* pt0, double* pt1)
+{
+    if (cx <= 0 || cy <= 0)
+        return false;
+    const double dx = (double)p1.x - p0.x;
+    const double dy = (double)p1.y - p0.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {(double)p0.x, (double)(cx - 1) - p0.x, (double)p0.y, (double)(cy - 1) - p0.y};
+    double t0 = 0.0, t1 = 1.0;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1)
+            return false;
+    }
+    *pt0 = t0;
+    *pt1 = t1;
+    return true;
+}
+
+// The client point at the parameter of the segment, kept inside the rectangle.
+POINT PointOnSegment(POINT p0, POINT p1, double t, LONG cx, LONG cy)
+{
+    const LONG x = (LONG)std::lround(p0.x + t * ((double)p1.x - p0.x));
+    const LONG y = (LONG)std::lround(p0.y + t * ((double)p1.y - p0.y));
+    return POINT{std::max<LONG>(0, std::min(cx - 1, x)), std::max<LONG>(0, std::min(cy - 1, y))};
+}
+
+// Client point of a mouse message: signed 16-bit halves (negative left of or above the window,
+// as moves under capture give them).
+POINT PointOf(LPARAM lParam) { return POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}; }
+
+} // namespace
+
+bool CPixelEdit::NotifyCell(POINT ptCell, UINT uCode)
 {
     LONG lColumn = 0;
     LONG lRow = 0;
     if (!IsCellOfImage(ptCell, &lColumn, &lRow))
-        return;
+        return true;
+    const HWND hWnd = GetHWnd();
+    // The first cell a pressed stroke reaches opens its step, also when the press lay outside
+    // the image.
+    if (_bPressed && !_bCellReported)
+        uCode = WM_LBUTTONDOWN;
+    _bCellReported = true;
     NMPIXELEDIT nm;
     ZeroMemory(&nm, sizeof(nm));
-    nm.hdr.hwndFrom = GetHWnd();
-    nm.hdr.idFrom = (UINT_PTR)(LONG_PTR)::GetWindowLongW(GetHWnd(), GWL_ID);
+    nm.hdr.hwndFrom = hWnd;
+    nm.hdr.idFrom = (UINT_PTR)(LONG_PTR)::GetWindowLongW(hWnd, GWL_ID);
     nm.hdr.code = uCode;
     nm.lColumn = lColumn;
     nm.lRow = lRow;
     // Called from inside a window procedure: an exception the parent's procedure catches goes to
     // the library code whose system call dispatched the message to this window.
     ::SendMessageW(GetParentHWnd(), WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
+    return StillServes(hWnd, this);
 }
 
-void CPixelEdit::NotifyStrokeTo(POINT ptCell)
+void CPixelEdit::NotifyStrokeTo(POINT ptPoint)
 {
     // Mouse moves of a fast drag lie cells apart: the cells between them are reported first, on
-    // an 8-connected line (Bresenham), each once, in order, without the stroke's last cell. The
-    // line runs on the unbounded grid, so a drag that leaves the image is reported up to its
-    // edge and one that comes back from its edge on.
-    const POINT ptFrom = _ptStrokeLast;
-    const bool bLine = _bStroke && (std::abs(ptCell.x - ptFrom.x) > 1 || std::abs(ptCell.y - ptFrom.y) > 1);
+    // an 8-connected line (Bresenham), each once, in order. Only the part of the segment between
+    // two pointer positions that lies in the client area counts: under capture the pointer may
+    // leave the window, and what it crossed outside is no cell of the grid. Inside, the line runs
+    // on the unbounded grid, so a drag that leaves the image is reported up to its edge and one
+    // that comes back from its edge on.
+    const bool bFromLine = _bStroke;
+    const POINT ptFrom = bFromLine ? _ptStrokeLast : ptPoint;
     _bStroke = true;
-    _ptStrokeLast = ptCell;
-    if (bLine) {
-        const LONG dx = std::abs(ptCell.x - ptFrom.x);
-        const LONG dy = -std::abs(ptCell.y - ptFrom.y);
-        const LONG sx = ptFrom.x < ptCell.x ? 1 : -1;
-        const LONG sy = ptFrom.y < ptCell.y ? 1 : -1;
-        LONG lError = dx + dy;
-        POINT pt = ptFrom;
-        for (;;) {
-            const LONG e2 = 2 * lError;
-            if (e2 >= dy) {
-                lError += dy;
-                pt.x += sx;
-            }
-            if (e2 <= dx) {
-                lError += dx;
-                pt.y += sy;
-            }
-            if (pt.x == ptCell.x && pt.y == ptCell.y)
-                break;
-            NotifyCell(pt, WM_MOUSEMOVE);
-            // The parent may have changed the image or the zoom, which ends the stroke.
-            if (!_bStroke)
-                return;
-        }
+    _ptStrokeLast = ptPoint;
+
+    RECT rcClient = {0, 0, 0, 0};
+    ::GetClientRect(GetHWnd(), &rcClient);
+    double t0 = 0.0, t1 = 1.0;
+    if (!ClipSegment(ptFrom, ptPoint, rcClient.right, rcClient.bottom, &t0, &t1))
+        return;
+    const bool bEntering = t0 > 0.0; // from outside: the entry cell was not reported yet
+    const bool bToPointer = t1 >= 1.0;
+    const POINT ptA = PointOnSegment(ptFrom, ptPoint, t0, rcClient.right, rcClient.bottom);
+    const POINT ptB = PointOnSegment(ptFrom, ptPoint, t1, rcClient.right, rcClient.bottom);
+    const POINT cFrom = bEntering ? CellAt(ptA.x, ptA.y) : CellAt(ptFrom.x, ptFrom.y);
+    const POINT cTo = CellAt(ptB.x, ptB.y);
+
+    if (cFrom.x == cTo.x && cFrom.y == cTo.y) {
+        // A move within one cell reports it again; a move that only leaves it reports nothing.
+        if (bEntering || bToPointer)
+            NotifyCell(cTo, WM_MOUSEMOVE);
+        return;
     }
-    NotifyCell(ptCell, WM_MOUSEMOVE);
+    if (bEntering && (!NotifyCell(cFrom, WM_MOUSEMOVE) || !_bStroke))
+        return;
+    const LONG dx = std::abs(cTo.x - cFrom.x);
+    const LONG dy = -std::abs(cTo.y - cFrom.y);
+    const LONG sx = cFrom.x < cTo.x ? 1 : -1;
+    const LONG sy = cFrom.y < cTo.y ? 1 : -1;
+    LONG lError = dx + dy;
+    POINT pt = cFrom;
+    for (;;) {
+        const LONG e2 = 2 * lError;
+        if (e2 >= dy) {
+            lError += dy;
+            pt.x += sx;
+        }
+        if (e2 <= dx) {
+            lError += dx;
+            pt.y += sy;
+        }
+        // Gone with its object, or ended by the parent changing the image or the zoom.
+        if (!NotifyCell(pt, WM_MOUSEMOVE) || !_bStroke)
+            return;
+        if (pt.x == cTo.x && pt.y == cTo.y)
+            return;
+    }
+}
+
+void CPixelEdit::BeginStroke(POINT ptPoint)
+{
+    // The whole drag comes here, also while the pointer is outside the window.
+    ::SetCapture(GetHWnd());
+    _bStroke = true;
+    _bPressed = true;
+    _bCellReported = false;
+    _ptStrokeLast = ptPoint;
 }
 
 LRESULT CPixelEdit::OnEraseBackground(WPARAM, LPARAM) { return 0; }
 
 LRESULT CPixelEdit::OnLButtonDown(WPARAM, LPARAM lParam)
 {
-    // A press starts a new stroke at its cell.
-    const POINT ptCell = CellAt((short)LOWORD(lParam), (short)HIWORD(lParam));
-    _bStroke = true;
-    _ptStrokeLast = ptCell;
-    NotifyCell(ptCell, WM_LBUTTONDOWN);
+    // A press starts a new stroke at its point, inside the image or not.
+    const POINT ptPoint = PointOf(lParam);
+    BeginStroke(ptPoint);
+    NotifyCell(CellAt(ptPoint.x, ptPoint.y), WM_LBUTTONDOWN);
     return 0;
 }
 
@@ -421,7 +515,7 @@ LRESULT CPixelEdit::OnMouseMove(WPARAM wParam, LPARAM lParam)
         EndStroke();
         return 0;
     }
-    NotifyStrokeTo(CellAt((short)LOWORD(lParam), (short)HIWORD(lParam)));
+    NotifyStrokeTo(PointOf(lParam));
     return 0;
 }
 
@@ -505,6 +599,16 @@ LRESULT CPixelEdit::PixelEditWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
         return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
     case WM_LBUTTONDOWN:
         OnLButtonDown(wParam, lParam);
+        return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    case WM_LBUTTONUP:
+        EndStroke();
+        if (::GetCapture() == hWnd)
+            ::ReleaseCapture();
+        return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse (or the release gave it back): the drag is over.
+        if ((HWND)lParam != hWnd)
+            EndStroke();
         return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
     case WM_ERASEBKGND: {
         const LRESULT lResult = OnEraseBackground(wParam, lParam);

@@ -66,13 +66,24 @@ public:
     static int GetClassUseCount();
 
 private:
-    // The notification with the code for a cell of the unbounded grid, when it lies inside the
-    // image.
-    void NotifyCell(POINT ptCell, UINT uCode);
-    // A move with the left button down: the cells of the line from the last cell of the stroke
-    // to the one under the pointer, when that is no neighbour of the last, then the cell itself.
-    void NotifyStrokeTo(POINT ptCell);
-    void EndStroke() { _bStroke = false; }
+    // The notification for a cell of the unbounded grid, when it lies inside the image: the first
+    // cell reported since a press goes as a press (0x201), whatever the code asked. False when the
+    // parent destroyed the window or deleted this object meanwhile: nothing of it may be used then.
+    bool NotifyCell(POINT ptCell, UINT uCode);
+    // A move with the left button down to the client point: the segment from the stroke's last
+    // point is clipped to the client area, and the cells of the 8-connected line over its inside
+    // part are reported in order (the stroke's last cell not again).
+    void NotifyStrokeTo(POINT ptPoint);
+    // A press: the mouse is captured and a stroke starts at the point.
+    void BeginStroke(POINT ptPoint);
+    // The line ends (a new image, a new zoom); the next move starts from its own cell.
+    void EndLine() { _bStroke = false; }
+    // The stroke ends (release, capture lost, a move without the button).
+    void EndStroke()
+    {
+        _bStroke = false;
+        _bPressed = false;
+    }
     void DeletePens();
 
     bool _bEditable;
@@ -86,9 +97,12 @@ private:
     LONG _lMarginRight;
     LONG _lMarginBottom;
     bool _bClassAcquired;
-    // The running stroke: since a press, the last cell reported or passed (unbounded grid).
+    // The running line: the pointer's last client point.
     bool _bStroke;
     POINT _ptStrokeLast;
+    // A stroke begun by a press and not yet released, and whether it has reported a cell.
+    bool _bPressed;
+    bool _bCellReported;
 };
 
 } // namespace Quor

@@ -428,6 +428,23 @@ POINT CEditorSession::CellOnScreen(int nColumn, int nRow) const
     return pt;
 }
 
+POINT CEditorSession::CellOnScreenAtZoom(int nColumn, int nRow, int nZoom) const
+{
+    const int nPitch = nZoom + 1;
+    POINT pt = {kGridMargin + nColumn * nPitch + nPitch / 2, kGridMargin + nRow * nPitch + nPitch / 2};
+    ::ClientToScreen(Control(IDC_PIXELEDIT), &pt);
+    return pt;
+}
+
+RECT CEditorSession::ControlOnScreen(int nId) const
+{
+    RECT rc = {};
+    HWND hControl = Control(nId);
+    if (hControl)
+        ::GetWindowRect(hControl, &rc);
+    return rc;
+}
+
 bool CEditorSession::BringToFront()
 {
     return WaitFor([this] {
@@ -459,13 +476,26 @@ bool CEditorSession::SendPointer(POINT ptScreen, DWORD dwButtonFlags)
     }, 2000);
 }
 
-bool CEditorSession::WaitForReportedCell(POINT cell, DWORD dwTimeoutMs)
+bool CEditorSession::WaitForReportedCell(POINT cell, DWORD dwTimeoutMs, const POINT* pptPointer)
 {
     wchar_t wszX[32] = {};
     wchar_t wszY[32] = {};
     swprintf(wszX, 32, L"X: %3d", (int)cell.x);
     swprintf(wszY, 32, L"Y: %3d", (int)cell.y);
-    return WaitFor([&] { return StatusText(0) == wszX && StatusText(1) == wszY; }, dwTimeoutMs);
+    // Under load the last move may be merged away or followed by an older position the display
+    // reports late: the pointer goes to the point again, one pixel off and back (within the cell),
+    // until the editor shows the cell.
+    DWORD dwLastPush = ::GetTickCount();
+    return WaitFor([&] {
+        if (WaitUntilIdle() && StatusText(0) == wszX && StatusText(1) == wszY)
+            return true;
+        if (pptPointer && ::GetTickCount() - dwLastPush >= 500) {
+            SendPointer(POINT{pptPointer->x + 1, pptPointer->y}, 0);
+            SendPointer(*pptPointer, 0);
+            dwLastPush = ::GetTickCount();
+        }
+        return false;
+    }, dwTimeoutMs);
 }
 
 bool CEditorSession::RealDrag(const std::vector<POINT>& corners, int nCellsPerMove, DWORD dwMsPerMove,
@@ -491,7 +521,7 @@ bool CEditorSession::RealDrag(const std::vector<POINT>& corners, int nCellsPerMo
     POINT ptStart = CellOnScreen(corners[0].x, corners[0].y);
     if (!SendPointer(ptStart, 0) || !SendPointer(ptStart, MOUSEEVENTF_LEFTDOWN))
         return fail("the pointer did not go to cell " + name(corners[0]));
-    if (!WaitForReportedCell(corners[0]))
+    if (!WaitForReportedCell(corners[0], kWaitMs, &ptStart))
         return fail("the press on cell " + name(corners[0]) + " did not reach the pixel editor");
     bool bDone = true;
     for (size_t i = 1; i < corners.size() && bDone; i++) {
@@ -508,9 +538,10 @@ bool CEditorSession::RealDrag(const std::vector<POINT>& corners, int nCellsPerMo
             if (n >= nCells)
                 break;
         }
+        const POINT ptCorner = CellOnScreen(to.x, to.y);
         if (!bDone)
             fail("the pointer did not follow the drag to cell " + name(to));
-        else if (!(bDone = WaitForReportedCell(to)))
+        else if (!(bDone = WaitForReportedCell(to, 2 * kWaitMs, &ptCorner)))
             fail("the move to cell " + name(to) + " did not reach the pixel editor");
     }
     ::Sleep(dwMsPerMove);
@@ -520,6 +551,55 @@ bool CEditorSession::RealDrag(const std::vector<POINT>& corners, int nCellsPerMo
     // Out of the way of the windows that come next.
     SendPointer(POINT{::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1}, 0);
     if (bDone && !bReleased)
+        return fail("the release did not come through");
+    return bDone;
+}
+
+bool CEditorSession::RealDragOnScreen(const std::vector<POINT>& points, const std::vector<POINT>& cells,
+                                      int nPixelsPerMove, DWORD dwMsPerMove, std::string* pError)
+{
+    auto fail = [&](const std::string& strReason) {
+        if (pError)
+            *pError = strReason;
+        return false;
+    };
+    auto name = [](POINT pt) { return "(" + std::to_string(pt.x) + ", " + std::to_string(pt.y) + ")"; };
+    if (points.empty() || cells.size() != points.size() || nPixelsPerMove < 1 || !Control(IDC_PIXELEDIT))
+        return fail("no pixel editor or no points");
+    if (!BringToFront())
+        return fail("the editor's frame did not come to the foreground");
+    auto settle = [&](size_t i) {
+        if (cells[i].x < 0 || cells[i].y < 0)
+            return WaitUntilIdle() && WaitUntilIdle();
+        return WaitForReportedCell(cells[i], 2 * kWaitMs, &points[i]);
+    };
+
+    if (!SendPointer(points[0], 0) || !SendPointer(points[0], MOUSEEVENTF_LEFTDOWN))
+        return fail("the pointer did not go to the point " + name(points[0]));
+    bool bDone = settle(0);
+    if (!bDone)
+        fail("the press at " + name(points[0]) + " did not reach the pixel editor");
+    for (size_t i = 1; i < points.size() && bDone; i++) {
+        const POINT from = points[i - 1];
+        const POINT to = points[i];
+        const LONG lLength = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+        const int nSteps = std::max(1, (int)((lLength + nPixelsPerMove - 1) / nPixelsPerMove));
+        for (int n = 1; n <= nSteps && bDone; n++) {
+            ::Sleep(dwMsPerMove);
+            const POINT pt = {from.x + (LONG)std::lround((double)(to.x - from.x) * n / nSteps),
+                              from.y + (LONG)std::lround((double)(to.y - from.y) * n / nSteps)};
+            bDone = SendPointer(pt, 0);
+        }
+        if (!bDone)
+            fail("the pointer did not follow the drag to " + name(to));
+        else if (!(bDone = settle(i)))
+            fail("the move to " + name(to) + " did not reach the pixel editor");
+    }
+    ::Sleep(dwMsPerMove);
+    // The button is let go in every case.
+    bool bReleased = SendPointer(points.back(), MOUSEEVENTF_LEFTUP);
+    SendPointer(POINT{::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1}, 0);
+    if (bDone && !(bReleased && WaitUntilIdle()))
         return fail("the release did not come through");
     return bDone;
 }

@@ -62,6 +62,14 @@ public:
     // so that moves the system merges never cut a corner. False, with the reason, when the input
     // did not reach the pixel editor.
     bool RealDrag(const std::vector<POINT>& corners, int nCellsPerMove, DWORD dwMsPerMove, std::string* pError);
+    // A drag with real input through screen points that may lie off the pixel editor (whose
+    // press captures the mouse): press on the first point, moves of at most nPixelsPerMove
+    // pixels along the straight runs between the points, one every dwMsPerMove, release on the
+    // last. At each point it waits until the editor is idle and, where cells[i] is a cell (not
+    // negative), until the editor has reported that cell. False, with the reason, when the
+    // input did not come through.
+    bool RealDragOnScreen(const std::vector<POINT>& points, const std::vector<POINT>& cells, int nPixelsPerMove,
+                          DWORD dwMsPerMove, std::string* pError);
     // Returns once the editor's thread takes messages again, that is when the command it was
     // running (a save after its question, say) has ended; false when it did not in time.
     bool WaitUntilIdle();
@@ -69,6 +77,10 @@ public:
     bool BringToFront();
     // The screen point in the middle of the pixel editor's cell (at the start zoom).
     POINT CellOnScreen(int nColumn, int nRow) const;
+    // The same at another zoom.
+    POINT CellOnScreenAtZoom(int nColumn, int nRow, int nZoom) const;
+    // The screen rectangle of the frame's child control with the id.
+    RECT ControlOnScreen(int nId) const;
     // A left click on the colour picker's cell (of a grid with the columns and rows).
     void ClickColorCell(int nIndex, int nColumns = 8, int nRows = 2);
     // A left click, or a right click (which opens its shortcut menu), on an image button.
@@ -118,8 +130,10 @@ private:
     void MouseToPixelEditor(UINT uMsg, WPARAM wKeys, int nColumn, int nRow);
     // The pointer to the screen point with SendInput, with the button flags; true when it is there.
     bool SendPointer(POINT ptScreen, DWORD dwButtonFlags);
-    // Waits until the status bar shows the cell as the last one the editor was told of.
-    bool WaitForReportedCell(POINT cell, DWORD dwTimeoutMs = kWaitMs);
+    // Waits until the status bar shows the cell as the last one the editor was told of. With a
+    // screen point, the pointer is put there again while it waits (when the system moved it
+    // elsewhere, or when a move did not come through), with the button flags it holds.
+    bool WaitForReportedCell(POINT cell, DWORD dwTimeoutMs = kWaitMs, const POINT* pptPointer = NULL);
     bool Launch();
     void End();
     bool WaitForConsoleEnd(DWORD dwTimeoutMs);

@@ -150,8 +150,9 @@ TEST_F(PixelEditStroke, MovesCellsApartReportEveryCellOfTheLineBetween)
          {{D, 2, 5}, {M, 1, 5}, {M, 0, 5}, {M, 0, 5}, {M, 1, 5}, {M, 2, 5}, {M, 3, 5}}},
         {"across the top corner", {{Act::Press, 1, 1, 0}, {Act::Drag, -2, -2, 0}, {Act::Drag, 2, -2, 0}, {Act::Drag, 2, 2, 0}},
          {{D, 1, 1}, {M, 0, 0}, {M, 2, 0}, {M, 2, 1}, {M, 2, 2}}},
+        // The first cell a pressed stroke reaches is reported as the press.
         {"press outside the image", {{Act::Press, 5, -3, 0}, {Act::Drag, 5, 2, 0}},
-         {{M, 5, 0}, {M, 5, 1}, {M, 5, 2}}},
+         {{D, 5, 0}, {M, 5, 1}, {M, 5, 2}}},
         // A move without the button ends the line; the next drag starts from its own cell.
         {"move without button", {{Act::Press, 1, 1, 0}, {Act::Drag, 2, 1, 0}, {Act::Move, 6, 1, 0}, {Act::Drag, 9, 1, 0}},
          {{D, 1, 1}, {M, 2, 1}, {M, 9, 1}}},
@@ -168,10 +169,8 @@ TEST_F(PixelEditStroke, MovesCellsApartReportEveryCellOfTheLineBetween)
         // Each case starts without a line.
         Run({Act::Move, 0, 0, 0});
         parent.notices.clear();
-        for (const Step& step : c.steps) {
+        for (const Step& step : c.steps)
             Run(step);
-            EXPECT_NE(::GetCapture(), hEdit); // the window takes no capture
-        }
         const std::vector<Seen> seen = SeenSoFar();
         EXPECT_TRUE(seen == c.expected) << "seen:" << Describe(seen) << "\nexpected:" << Describe(c.expected);
     }
