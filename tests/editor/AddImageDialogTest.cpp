@@ -141,6 +141,10 @@ TEST_F(EditorFrame, AddImageRefusesSizeFieldsWithoutAWholeNumber)
         {L"3x", L"16", L"\"3x\" x 16 pixels"},
         {L"-4", L"16", L"\"-4\" x 16 pixels"},
         {L"20", L"99999999999", L"20 x \"99999999999\" pixels"},
+        // The text is shown as typed, cut to its bound: no placeholder of the message is filled in.
+        {L"{1}", L"16", L"\"{1}\" x 16 pixels"},
+        {L"1234567890abcdefghij1234567890abcdefghij", L"16",
+         L"\"1234567890abcdefghij1234567890ab...\" x 16 pixels"},
         // Last, since each adds an image.
         {L" 20", L"30 ", NULL},
         {L"20", L"30", NULL},
