@@ -7,6 +7,8 @@
 #include "Zembrax_Icon_Editor/EditorText.h"
 #include "Zembrax_Icon_Editor/IconEditMainFrame.h"
 
+#include <climits>
+
 using Quor_Wrapper::String;
 
 namespace {
@@ -17,12 +19,40 @@ const WORD kAtomButton = 0x80;
 const WORD kAtomEdit = 0x81;
 const WORD kAtomStatic = 0x82;
 
-// Reads a custom size edit; 16 when it holds no number.
-int ReadSizeEdit(HWND hDlg, int nId)
+// The whole number of a size field's text (spaces around it allowed), or -1: empty, letters, a
+// sign or anything after the digits, or more than INT_MAX.
+int ParseSizeText(const std::wstring& strText)
 {
-    BOOL bTranslated = FALSE;
-    UINT uValue = ::GetDlgItemInt(hDlg, nId, &bTranslated, FALSE);
-    return bTranslated ? (int)uValue : 16;
+    size_t nStart = strText.find_first_not_of(L" \t");
+    if (nStart == std::wstring::npos)
+        return -1;
+    size_t nEnd = strText.find_last_not_of(L" \t") + 1;
+    long long llValue = 0;
+    for (size_t i = nStart; i < nEnd; i++) {
+        wchar_t c = strText[i];
+        if (c < L'0' || c > L'9')
+            return -1;
+        llValue = llValue * 10 + (c - L'0');
+        if (llValue > INT_MAX)
+            return -1;
+    }
+    return (int)llValue;
+}
+
+// Reads a custom size field: its number or -1, and its text, cut to kMaxFieldText characters
+// (a longer text is no number either).
+int ReadSizeEdit(HWND hDlg, int nId, std::wstring* pText)
+{
+    const int kMax = CImageSizeAndDepthDlg::kMaxFieldText;
+    wchar_t wszText[kMax + 2] = {};
+    ::GetDlgItemTextW(hDlg, nId, wszText, kMax + 2);
+    *pText = wszText;
+    if (pText->size() > (size_t)kMax) {
+        pText->resize(kMax);
+        *pText += L"...";
+        return -1;
+    }
+    return ParseSizeText(*pText);
 }
 
 bool IsRadioChecked(HWND hDlg, int nId)
@@ -40,17 +70,26 @@ bool IsImageSideAllowed(LONG lSide)
     return lSide >= kMinImageSide && lSide <= kMaxImageSide;
 }
 
-// Tells the user that a new image of this size is not added, and which sizes are.
-void ShowImageSizeRefusal(HWND hWndOwner, SIZE size)
+// A side as the refusal names it: the number, or the field's text in quotes when it holds none.
+String SideText(LONG lSide, const std::wstring& strFieldText)
 {
-    String strWidth = String::Printf(16, L"%d", (int)size.cx, 0, 0, 0, 0);
-    String strHeight = String::Printf(16, L"%d", (int)size.cy, 0, 0, 0, 0);
+    if (lSide >= 0)
+        return String::Printf(16, L"%d", (int)lSide, 0, 0, 0, 0);
+    return String((L"\"" + strFieldText + L"\"").c_str());
+}
+
+// Tells the user that a new image of this custom size is not added, and which sizes are.
+void ShowImageSizeRefusal(HWND hWndOwner, const CImageSizeAndDepthDlg& dialog)
+{
+    SIZE size = dialog.GetImageSize();
+    String strWidth = SideText(size.cx, dialog.GetCustomWidthText());
+    String strHeight = SideText(size.cy, dialog.GetCustomHeightText());
     String strMin = String::Printf(16, L"%d", kMinImageSide, 0, 0, 0, 0);
     String strMax = String::Printf(16, L"%d", kMaxImageSide, 0, 0, 0, 0);
     String strText = String::Format(
         EDITOR_TEXT(L"DIALOG|AddImage|SizeRefused",
-                    L"An image of {0} x {1} pixels cannot be added: width and height must each be from {2} to {3} "
-                    L"pixels. No image was added.",
+                    L"An image of {0} x {1} pixels cannot be added: width and height must each be a whole number "
+                    L"from {2} to {3} pixels. No image was added.",
                     L"Message box text")
             .Value(),
         strWidth.Value(), strHeight.Value(), strMin.Value(), strMax.Value());
@@ -105,7 +144,9 @@ CImageSizeAndDepthDlg::CImageSizeAndDepthDlg(void* pDialogImp)
       _nCustomHeight(16),
       _nImageWidth(16),
       _nImageHeight(16),
-      _wColorDepth(16)
+      _wColorDepth(16),
+      _strCustomWidthText(L"16"),
+      _strCustomHeightText(L"16")
 {
     g_pInstance = this;
     RegisterWindowProcPrependet(CImageSizeAndDepthDlg::DialogProcHook);
@@ -162,7 +203,6 @@ CImageSizeAndDepthDlg::~CImageSizeAndDepthDlg()
 
 BOOLEAN CImageSizeAndDepthDlg::DialogProcHook(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    (void)wParam;
     (void)lParam;
     // Called from the system's frames: nothing may leave this function as an exception.
     try {
@@ -170,6 +210,12 @@ BOOLEAN CImageSizeAndDepthDlg::DialogProcHook(HWND hWnd, UINT uMsg, WPARAM wPara
         case WM_INITDIALOG:
             ::CheckRadioButton(hWnd, IDC_SIZE_08, IDC_SIZE_CUSTOM, IDC_SIZE_16);
             ::CheckRadioButton(hWnd, IDC_DEPTH_16, IDC_DEPTH_256, IDC_DEPTH_16);
+            break;
+        case WM_COMMAND:
+            // Typing a size chooses the custom size, whatever radio was checked.
+            if (HIWORD(wParam) == EN_CHANGE &&
+                (LOWORD(wParam) == IDC_CUSTOM_WIDTH || LOWORD(wParam) == IDC_CUSTOM_HEIGHT))
+                ::CheckRadioButton(hWnd, IDC_SIZE_08, IDC_SIZE_CUSTOM, IDC_SIZE_CUSTOM);
             break;
         case WM_DESTROY:
             if (g_pInstance)
@@ -193,8 +239,8 @@ void CImageSizeAndDepthDlg::ReadBack(HWND hDlg)
             break;
         }
     }
-    _nCustomWidth = ReadSizeEdit(hDlg, IDC_CUSTOM_WIDTH);
-    _nCustomHeight = ReadSizeEdit(hDlg, IDC_CUSTOM_HEIGHT);
+    _nCustomWidth = ReadSizeEdit(hDlg, IDC_CUSTOM_WIDTH, &_strCustomWidthText);
+    _nCustomHeight = ReadSizeEdit(hDlg, IDC_CUSTOM_HEIGHT, &_strCustomHeightText);
     int nSide = 0;
     switch (_wChosenSizeRadio) {
     case IDC_SIZE_08: nSide = 8; break;
@@ -306,7 +352,7 @@ void CIconEditMainFrame::ShowImageShortcutMenu(UINT uButtonId)
             if (pDialog->Run(true) == IDOK) {
                 SIZE size = pDialog->GetImageSize();
                 if (!IsImageSideAllowed(size.cx) || !IsImageSideAllowed(size.cy)) {
-                    ShowImageSizeRefusal(hWnd, size);
+                    ShowImageSizeRefusal(hWnd, *pDialog);
                 } else {
                     int nIndex = _pEditedIcon->InsertImage(nInsertPosition, (int)size.cx, (int)size.cy,
                                                            pDialog->GetColorDepth());

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "Quor_Wrapper/QuorAPI.h"
 #include "Quor_Wrapper/QuorWndBaseAPI.h"
 
@@ -44,11 +46,19 @@ public:
     explicit CImageSizeAndDepthDlg(void* pDialogImp);
     virtual ~CImageSizeAndDepthDlg();
 
+    // A side is -1 when the custom size is chosen and its field holds no whole number.
     SIZE GetImageSize() const { return SIZE{(LONG)_nImageWidth, (LONG)_nImageHeight}; }
     WORD GetColorDepth() const { return _wColorDepth; }
+    // The numbers in the custom size fields, -1 for a field that holds no whole number (empty,
+    // letters, a sign, more than INT_MAX).
     SIZE GetCustomSize() const { return SIZE{(LONG)_nCustomWidth, (LONG)_nCustomHeight}; }
+    // The texts of the custom size fields as read back, cut to kMaxFieldText characters and "...".
+    const std::wstring& GetCustomWidthText() const { return _strCustomWidthText; }
+    const std::wstring& GetCustomHeightText() const { return _strCustomHeightText; }
+    static const int kMaxFieldText = 32;
 
-    // The dialog's hook: checks the default radios and reads the choices back; always true.
+    // The dialog's hook: checks the default radios, chooses Custom when a size field changes and
+    // reads the choices back; always true.
     static BOOLEAN DialogProcHook(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     void ReadBack(HWND hDlg);
 
@@ -59,4 +69,6 @@ private:
     int _nImageWidth;
     int _nImageHeight;
     WORD _wColorDepth;
+    std::wstring _strCustomWidthText;
+    std::wstring _strCustomHeightText;
 };

@@ -39,24 +39,57 @@ wchar_t* ConvertFilter(const wchar_t* wszFilter)
     return wszBlock;
 }
 
-// The extension of the filter's pattern at the one-based index when that pattern is one plain
-// "*.ext" (a pointer into the null-separated filter), else NULL: "*.*", "*" and pattern lists
-// give no default extension.
+// Number of description and pattern pairs of a null-separated filter (NULL: none).
+int CountFilterPairs(const wchar_t* wszFilter)
+{
+    // Each text takes at least two characters, so the count stays far below INT_MAX.
+    int nTexts = 0;
+    for (const wchar_t* wszText = wszFilter; wszText && *wszText; wszText += wcslen(wszText) + 1)
+        nTexts++;
+    return nTexts / 2;
+}
+
+// The filter index the dialogs get: 0 (the custom filter slot) and the index of a pair of the
+// filter are kept; any other value names the first pair, which the system shows then.
+int BoundFilterIndex(const wchar_t* wszFilter, int nFilterIndex)
+{
+    int nPairs = CountFilterPairs(wszFilter);
+    if (nFilterIndex >= 0 && nFilterIndex <= nPairs)
+        return nFilterIndex;
+    return nPairs > 0 ? 1 : 0;
+}
+
+const size_t kMaxDefaultExtension = 16;
+
+// 1 to 16 letters and digits: an extension that names no other folder, stream or device.
+bool IsPlainExtension(const wchar_t* wszExtension, size_t nLength)
+{
+    if (nLength < 1 || nLength > kMaxDefaultExtension)
+        return false;
+    for (size_t i = 0; i < nLength; i++) {
+        wchar_t c = wszExtension[i];
+        if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')))
+            return false;
+    }
+    return true;
+}
+
+// The default extension of the save dialog: the extension of the selected pair's pattern when it
+// is one plain "*.ext" (a pointer into the null-separated filter), else NULL: "*.*", "*", pattern
+// lists, extensions with separators or other characters and long ones give none.
 const wchar_t* DefaultExtension(const wchar_t* wszFilter, int nFilterIndex)
 {
-    if (!wszFilter)
-        return NULL;
     // Index 0 names the custom filter, which the dialogs do not get; the first pair is shown.
-    int nPair = nFilterIndex > 1 ? nFilterIndex : 1;
+    int nPair = BoundFilterIndex(wszFilter, nFilterIndex);
+    if (nPair < 1)
+        nPair = 1;
     const wchar_t* wszText = wszFilter;
-    for (int nText = 0; *wszText; nText++) {
+    for (int nText = 0; wszText && *wszText; nText++) {
         if (nText == 2 * nPair - 1) {
-            if (wszText[0] != L'*' || wszText[1] != L'.' || !wszText[2])
+            if (wszText[0] != L'*' || wszText[1] != L'.')
                 return NULL;
             const wchar_t* wszExtension = wszText + 2;
-            if (wcspbrk(wszExtension, L"*?.; "))
-                return NULL;
-            return wszExtension;
+            return IsPlainExtension(wszExtension, wcslen(wszExtension)) ? wszExtension : NULL;
         }
         wszText += wcslen(wszText) + 1;
     }
@@ -91,7 +124,7 @@ wchar_t* RunFileDialog(bool bSave, HWND hWndOwner, const wchar_t* wszTitle, cons
     ofn.lpstrFile = wszFile;
     ofn.nMaxFile = kFileNameChars;
     ofn.lpstrFilter = wszUsedFilter;
-    ofn.nFilterIndex = (DWORD)nFilterIndex;
+    ofn.nFilterIndex = (DWORD)BoundFilterIndex(wszUsedFilter, nFilterIndex);
     ofn.lpstrInitialDir = wszInitialDir;
     ofn.Flags = dwFlags != 0 ? dwFlags : (bSave ? 0x00A8080E : 0x00A8180C);
     // A name typed without extension is saved with the selected filter's, so that the file shows

@@ -455,6 +455,36 @@ bool CEditorSession::BringToFront()
     }, 5000);
 }
 
+bool CEditorSession::BringWindowToFront(HWND hWnd)
+{
+    return WaitFor([hWnd] {
+        if (::GetForegroundWindow() == hWnd)
+            return true;
+        ::SetForegroundWindow(hWnd);
+        return false;
+    }, 5000);
+}
+
+bool CEditorSession::PressKey(WORD wVirtualKey)
+{
+    INPUT inputs[2] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = wVirtualKey;
+        input.ki.wScan = (WORD)::MapVirtualKeyW(wVirtualKey, MAPVK_VK_TO_VSC);
+    }
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    return ::SendInput(2, inputs, sizeof(INPUT)) == 2;
+}
+
+HWND CEditorSession::FocusedWindow() const
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    DWORD dwThread = _hFrame ? ::GetWindowThreadProcessId(_hFrame, NULL) : 0;
+    return dwThread && ::GetGUIThreadInfo(dwThread, &info) ? info.hwndFocus : NULL;
+}
+
 bool CEditorSession::SendPointer(POINT ptScreen, DWORD dwButtonFlags)
 {
     // Absolute coordinates run from 0 to 65535 over the screen; rounded up, so that the system's

@@ -105,6 +105,14 @@ public:
     // Chooses the item at the position of the program's open shortcut menu with the keyboard.
     bool ChooseShortcutMenuItem(int nPosition);
 
+    // Brings a window of the program (a dialog, say) to the foreground; true when it is there.
+    bool BringWindowToFront(HWND hWnd);
+    // One key (a virtual-key code; letters and digits by their own codes) pressed and let go on
+    // the keyboard with SendInput: it reaches the focused control of the foreground window.
+    bool PressKey(WORD wVirtualKey);
+    // The window of the program that has the keyboard focus, or NULL.
+    HWND FocusedWindow() const;
+
     // Tool-bar state and status-bar text, read from the program's windows.
     bool ToolButtonChecked(UINT uId);
     bool ToolButtonEnabled(UINT uId);

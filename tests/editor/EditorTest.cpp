@@ -67,16 +67,17 @@ private:
     CTicker _ticker;
 };
 
-// Answers the add-image dialog: the radio to check, then OK (or Cancel for nButton 2).
+// Answers the add-image dialog: the size texts, then the radio to check (a size typed checks
+// Custom), then OK (or Cancel for nButton 2).
 class CAddImageAnswer {
 public:
     CAddImageAnswer(int nRadio, const wchar_t* wszWidth, const wchar_t* wszHeight, int nButton = IDOK)
         : _answer(L"Add new image", nButton, [=](HWND hDlg) {
-              ::CheckRadioButton(hDlg, 101, 107, nRadio);
               if (wszWidth)
                   ::SetDlgItemTextW(hDlg, 108, wszWidth);
               if (wszHeight)
                   ::SetDlgItemTextW(hDlg, 110, wszHeight);
+              ::CheckRadioButton(hDlg, 101, 107, nRadio);
           })
     {
     }
@@ -484,7 +485,7 @@ TEST_F(EditorFrame, AddImageDialogDefaultsAndBadNumbers)
     const Case kCases[] = {
         {103, NULL, NULL, 16, 16},      // the default radio
         {105, L"7", L"9", 32, 32},      // a fixed size ignores the edits
-        {107, L"ab", L"12", 16, 12},    // letters count as 16
+        {105, L"ab", L"", 32, 32},      // also when they hold no number
     };
     for (const Case& c : kCases) {
         CAddImageAnswer dialog(c.nRadio, c.wszWidth, c.wszHeight);
