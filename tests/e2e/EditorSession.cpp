@@ -331,6 +331,15 @@ long CEditorSession::WaitForExit(DWORD dwTimeoutMs)
 long CEditorSession::Quit()
 {
     PostCommand(IDC_QUIT);
+    HWND hQuestion = NULL;
+    WaitFor([&] {
+        if (!_hProcess || ::WaitForSingleObject(_hProcess, 0) != WAIT_TIMEOUT)
+            return true;
+        hQuestion = FindWindowOfProgram(L"#32770", L"Unsaved changes");
+        return hQuestion != NULL;
+    });
+    if (hQuestion)
+        PressButton(hQuestion, IDNO);
     return WaitForExit();
 }
 
@@ -522,6 +531,24 @@ bool CEditorSession::RealDrag(const std::vector<POINT>& corners, int nCellsPerMo
     if (bDone && !bReleased)
         return fail("the release did not come through");
     return bDone;
+}
+
+bool CEditorSession::PressCtrlKey(WORD wVirtualKey)
+{
+    if (!BringToFront())
+        return false;
+    const struct {
+        WORD wKey;
+        DWORD dwFlags;
+    } kSteps[] = {{VK_CONTROL, 0}, {wVirtualKey, 0}, {wVirtualKey, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}};
+    INPUT inputs[4] = {};
+    for (int i = 0; i < 4; i++) {
+        inputs[i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = kSteps[i].wKey;
+        inputs[i].ki.wScan = (WORD)::MapVirtualKeyW(kSteps[i].wKey, MAPVK_VK_TO_VSC);
+        inputs[i].ki.dwFlags = kSteps[i].dwFlags;
+    }
+    return ::SendInput(4, inputs, sizeof(INPUT)) == 4;
 }
 
 void CEditorSession::PressCell(int nColumn, int nRow)
