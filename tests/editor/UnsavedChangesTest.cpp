@@ -414,7 +414,7 @@ TEST_F(UnsavedChanges, CloseBoxCancelledKeepsTheWindowNoClosesIt)
         ::SendMessageW(_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_TRUE(cancel.Answered());
     }
-    EXPECT_TRUE(::IsWindow(_hWnd));
+    ASSERT_TRUE(::IsWindow(_hWnd));
     EXPECT_FALSE(QuitPosted());
     EXPECT_EQ(ImageBytes(ActiveImageRecord()), drawn);
 
