@@ -2,7 +2,8 @@
 #include "Zembrax_Icon_Editor/EditedIcon.h"
 
 CEditedIcon::CEditedIcon(Quor::CIcon* pIconImp, int nActiveImageIndex)
-    : Quor_Wrapper::CIcon(pIconImp), _nActiveImageIndex(nActiveImageIndex), _nActiveColorIndex(0), _bDrawOpaque(true)
+    : Quor_Wrapper::CIcon(pIconImp), _nActiveImageIndex(nActiveImageIndex), _nActiveColorIndex(0), _bDrawOpaque(true),
+      _bModified(false)
 {
 }
 
@@ -52,7 +53,27 @@ int CEditedIcon::GetActiveBlackColorIndex()
 int CEditedIcon::InsertImage(int nPosition, int nWidth, int nHeight, WORD wColorCount)
 {
     int nIndex = InsertSampleImage(nPosition, (int)wColorCount, nWidth, nHeight);
-    if (nIndex >= 0 && nIndex <= _nActiveImageIndex)
-        _nActiveImageIndex++;
+    if (nIndex >= 0) {
+        _bModified = true;
+        if (nIndex <= _nActiveImageIndex)
+            _nActiveImageIndex++;
+    }
     return nIndex;
+}
+
+void CEditedIcon::RemoveImage(int nIndex)
+{
+    const int nCount = GetImageCount();
+    Quor_Wrapper::CIcon::RemoveImage(nIndex);
+    if (GetImageCount() < nCount)
+        _bModified = true;
+}
+
+void CEditedIcon::SwapImage(int nA, int nB)
+{
+    const int nCount = GetImageCount();
+    if (nA == nB || nA < 0 || nB < 0 || nA >= nCount || nB >= nCount)
+        return;
+    Quor_Wrapper::CIcon::SwapImage(nA, nB);
+    _bModified = true;
 }

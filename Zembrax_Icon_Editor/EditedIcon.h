@@ -31,9 +31,17 @@ public:
     void SetDrawOpaque(bool bOpaque) { _bDrawOpaque = bOpaque; }
     // Inserts a sample image; answers its index or -1. The same image stays active.
     int InsertImage(int nPosition, int nWidth, int nHeight, WORD wColorCount);
+    // The base's operations, hidden so that a removal or swap that happens marks the icon changed.
+    void RemoveImage(int nIndex);
+    void SwapImage(int nA, int nB);
+
+    // True when the icon has changes since it was made, opened or last saved.
+    bool IsModified() const { return _bModified; }
+    void SetModified(bool bModified) { _bModified = bModified; }
 
 private:
     int _nActiveImageIndex;
     int _nActiveColorIndex;
     bool _bDrawOpaque;
+    bool _bModified;
 };

@@ -100,6 +100,8 @@ void CIconEditMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CIconEditMainFrame::OnNew()
 {
+    if (!ConfirmUnsavedChanges())
+        return;
     String strPath(L"sample.ico");
     CEditedIcon* pIcon = QUOR_NEW_CLIENT(CEditedIcon, Quor_Wrapper::CIcon::Construct(16, 16, 16, strPath), 0);
     ReplaceIcon(pIcon);
@@ -107,12 +109,27 @@ void CIconEditMainFrame::OnNew()
 
 void CIconEditMainFrame::OnOpen()
 {
+    if (!ConfirmUnsavedChanges())
+        return;
     String strPath = Quor_Wrapper::CWnd::GetFileOpenDialog(NULL, String(L"Select an icon"), String(),
                                                            String(L"All|*.*|Icon|*.ico|"), 2, 0);
     Quor_Wrapper::CConsole::WriteMessageFws(L"%ls\n", strPath.Value() ? strPath.Value() : L"", NULL, NULL, NULL,
                                             NULL);
-    if (!HasIconExtension(strPath))
+    if (strPath.IsNullOrEmpty())
         return;
+    if (!HasIconExtension(strPath)) {
+        String strText = String::Format(
+            EDITOR_TEXT(L"MAINFRAME|Open|NotIcon",
+                        L"The file '{0}' was not opened: only icon files (.ico) can be opened.",
+                        L"Message box text")
+                .Value(),
+            strPath.Value(), NULL, NULL, NULL);
+        Quor_Wrapper::CWnd::MessageBox(GetFrameHWnd(), strText,
+                                       EDITOR_TEXT(L"MAINFRAME|Open|NotIconCaption", L"Not an icon file",
+                                                   L"Message box caption"),
+                                       MB_ICONWARNING);
+        return;
+    }
     Quor::CIcon* pIconImp = NULL;
     try {
         pIconImp = Quor_Wrapper::CIcon::ConstructFromFile(strPath);
@@ -143,10 +160,10 @@ void CIconEditMainFrame::OnOpen()
     }
 }
 
-void CIconEditMainFrame::OnSave(WPARAM wParam)
+bool CIconEditMainFrame::OnSave(WPARAM wParam)
 {
     if (!_pEditedIcon)
-        return;
+        return false;
     String strPath = _pEditedIcon->GetCoFilePath();
     int nSeparator = strPath.LastIndexOf(Quor_Wrapper::CPath::DirectorySeparatorChar());
     if (wParam == IDC_SAVE_AS || nSeparator < 0) {
@@ -155,23 +172,25 @@ void CIconEditMainFrame::OnSave(WPARAM wParam)
         String strChosen = Quor_Wrapper::CWnd::GetFileSaveAsDialog(NULL, String(L"Save an icon"), strDirectory,
                                                                    strFileName, String(L"Icon|*.ico|"), 1, 0);
         if (strChosen.IsNullOrEmpty())
-            return;
+            return false;
         strPath = std::move(strChosen);
         SelectTool(IDC_TOOL_PIPETTE);
     } else if (Quor_Wrapper::CFile::Exists(strPath)) {
         int nAnswer = Quor_Wrapper::CWnd::MessageBox(GetFrameHWnd(), String(L"Do you want to override the existing file?"),
                                                      String(L"File already exists"), MB_YESNO | MB_ICONQUESTION);
         if (nAnswer != IDYES)
-            return;
+            return false;
     }
     if (strPath.IsNullOrEmpty())
-        return;
+        return false;
     if (!_pEditedIcon->SaveAs(strPath)) {
         ShowSaveFailure(strPath);
-        return;
+        return false;
     }
+    _pEditedIcon->SetModified(false);
     // The icon now has the saved file's path, which the next Save writes: the title names it.
     SetFileNameToWindowTitle(_pEditedIcon->GetCoFilePath());
+    return true;
 }
 
 void CIconEditMainFrame::ShowSaveFailure(const String& path)
@@ -205,7 +224,45 @@ void CIconEditMainFrame::ShowSaveFailure(const String& path)
 
 void CIconEditMainFrame::OnQuit()
 {
-    Quor_Wrapper::CMainFrame::PostQuitMessage(0);
+    if (ConfirmUnsavedChanges())
+        Quor_Wrapper::CMainFrame::PostQuitMessage(0);
+}
+
+bool CIconEditMainFrame::ConfirmUnsavedChanges()
+{
+    if (!_pEditedIcon || !_pEditedIcon->IsModified())
+        return true;
+    String strFileName = Quor_Wrapper::CPath::GetFileName(_pEditedIcon->GetCoFilePath());
+    String strText = String::Format(EDITOR_TEXT(L"MAINFRAME|Unsaved|Text", L"Do you want to save the changes to {0}?",
+                                                L"Message box text")
+                                        .Value(),
+                                    strFileName.Value() ? strFileName.Value() : L"", NULL, NULL, NULL);
+    const int nAnswer = Quor_Wrapper::CWnd::MessageBox(
+        GetFrameHWnd(), strText, EDITOR_TEXT(L"MAINFRAME|Unsaved|Caption", L"Unsaved changes", L"Message box caption"),
+        MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (nAnswer == IDYES)
+        return OnSave(IDC_SAVE);
+    return nAnswer == IDNO;
+}
+
+void CIconEditMainFrame::MarkIconChanged()
+{
+    if (_pEditedIcon)
+        _pEditedIcon->SetModified(true);
+}
+
+bool CIconEditMainFrame::RefuseTrueColorClipboard()
+{
+    if (!_pEditedIcon || IsIndexedColorCount(_pEditedIcon->GetImageColorCount(_pEditedIcon->GetActiveImageIndex())))
+        return false;
+    Quor_Wrapper::CWnd::MessageBox(
+        GetFrameHWnd(),
+        EDITOR_TEXT(L"MAINFRAME|Clipboard|TrueColor",
+                    L"Copy and Paste work on 16- and 256-colour images only; the active image is a true-colour "
+                    L"image.",
+                    L"Message box text"),
+        EDITOR_TEXT(L"MAINFRAME|Clipboard|Caption", L"Copy and Paste", L"Message box caption"), MB_ICONINFORMATION);
+    return true;
 }
 
 void CIconEditMainFrame::OnUndoRedo(bool bRedo)
@@ -213,6 +270,7 @@ void CIconEditMainFrame::OnUndoRedo(bool bRedo)
     if (!_pPixelEdit || (bRedo ? _pPixelEdit->CountRedoChain() : _pPixelEdit->CountUndoChain()) == 0)
         return;
     if (bRedo ? _pPixelEdit->Redo() : _pPixelEdit->Undo()) {
+        MarkIconChanged();
         RefreshColorPicker();
         if (_pColorPicker)
             ::InvalidateRect(_pColorPicker->GetHWnd(), NULL, TRUE);
@@ -223,7 +281,7 @@ void CIconEditMainFrame::OnUndoRedo(bool bRedo)
 
 void CIconEditMainFrame::OnCopy()
 {
-    if (!_pEditedIcon)
+    if (!_pEditedIcon || RefuseTrueColorClipboard())
         return;
     RECT rc = {0, 0, _pEditedIcon->GetActiveImageWidth(), _pEditedIcon->GetActiveImageHeight()};
     _pEditedIcon->ToClipBoard(GetFrameHWnd(), _pEditedIcon->GetActiveImageIndex(), rc);
@@ -231,6 +289,8 @@ void CIconEditMainFrame::OnCopy()
 
 void CIconEditMainFrame::OnPaste()
 {
+    if (RefuseTrueColorClipboard())
+        return;
     UINT uFormat = 0;
     if (::OpenClipboard(NULL)) {
         UINT uNext = ::EnumClipboardFormats(0);
@@ -269,8 +329,10 @@ void CIconEditMainFrame::OnPaste()
     }
     bool bReplaced = _pPixelEdit->ReplaceRegion(hBitmap, rc, 0);
     ::DeleteObject(hBitmap);
-    if (bReplaced)
+    if (bReplaced) {
+        MarkIconChanged();
         RefreshEditor(GetFrameHWnd(), true, false, false);
+    }
 }
 
 void CIconEditMainFrame::OnZoom(bool bIn)

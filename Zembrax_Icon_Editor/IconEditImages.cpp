@@ -211,8 +211,8 @@ bool CIconEditMainFrame::OnColorPickerNotify(WPARAM wParam, NMHDR* pNotify)
     if (crNew == 0xFF000000 || crNew == crOld)
         return false;
     int nColors = _pEditedIcon->GetImageColorCount(_pEditedIcon->GetActiveImageIndex());
-    if (IsIndexedColorCount(nColors))
-        _pPixelEdit->SetPaletteColor(nIndex, crNew);
+    if (IsIndexedColorCount(nColors) && _pPixelEdit->SetPaletteColor(nIndex, crNew))
+        MarkIconChanged();
     RefreshColorPicker();
     ::InvalidateRect(_pColorPicker->GetHWnd(), NULL, TRUE);
     ::InvalidateRect(_pPixelEdit->GetHWnd(), NULL, TRUE);

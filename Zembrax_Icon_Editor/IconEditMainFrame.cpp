@@ -213,7 +213,7 @@ BOOLEAN CIconEditMainFrame::WindowProcHook(HWND hWnd, UINT uMsg, WPARAM wParam, 
         pFrame = g_pIconEditApplication->GetMainFrame();
         if (!pFrame)
             return TRUE;
-        pFrame->HandleWindowMessage(hWnd, uMsg, wParam, lParam);
+        return pFrame->HandleWindowMessage(hWnd, uMsg, wParam, lParam) ? TRUE : FALSE;
     } catch (...) {
         if (pFrame)
             pFrame->KeepFailure(std::current_exception());
@@ -235,6 +235,9 @@ bool CIconEditMainFrame::HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam
     case WM_NCDESTROY:
         OnNcDestroy();
         break;
+    case WM_CLOSE:
+        // The library frame posts the quit message and the window is destroyed unless this stops it.
+        return ConfirmUnsavedChanges();
     case WM_COMMAND:
         OnCommand(wParam, lParam);
         break;

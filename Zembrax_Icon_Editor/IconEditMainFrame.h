@@ -82,8 +82,10 @@ public:
     // the window is created). NULL when the window could not be made.
     HWND CreateMainWindow(int nCmdShow);
 
-    // The program's hook on the frame: routes to the application's frame; always true.
+    // The program's hook on the frame: routes to the application's frame. False (the library
+    // then ends the message) only for a close the user cancelled.
     static BOOLEAN WindowProcHook(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // False for a WM_CLOSE that is not to close the window; true otherwise.
     bool HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
     void OnCreate(HWND hWnd);
@@ -127,10 +129,19 @@ public:
     // Commands.
     void OnNew();
     void OnOpen();
-    void OnSave(WPARAM wParam);
+    // True when the icon was saved.
+    bool OnSave(WPARAM wParam);
     // Tells the user that the icon was not saved to the path, and why when the icon is too large.
     void ShowSaveFailure(const Quor_Wrapper::String& path);
     void OnQuit();
+    // With unsaved changes asks whether to save them (Yes saves as Save does). True when the
+    // command may go on: no changes, saved, or not to be saved; false when it is cancelled.
+    bool ConfirmUnsavedChanges();
+    // The edited icon has changes that a save would write.
+    void MarkIconChanged();
+    // On a true-colour image tells the user that Copy and Paste take 16- and 256-colour images
+    // only, and answers true; false for an indexed image.
+    bool RefuseTrueColorClipboard();
     // Undoes (false) or redoes (true) one step.
     void OnUndoRedo(bool bRedo);
     void OnCopy();

@@ -23,16 +23,22 @@ void CIconEditMainFrame::OnPixelEditNotify(WPARAM wParam, NMPIXELEDIT* pNotify)
         bool bDrag = uCode == WM_MOUSEMOVE;
         switch (_uCurrentTool) {
         case IDC_TOOL_PEN:
-            if (_pPixelEdit->SetPixel(lColumn, lRow, GetPaintValue(bIndexed), 0, bDrag ? 1 : 0))
+            if (_pPixelEdit->SetPixel(lColumn, lRow, GetPaintValue(bIndexed), 0, bDrag ? 1 : 0)) {
                 ::InvalidateRect(hEditor, NULL, TRUE);
+                MarkIconChanged();
+            }
             break;
         case IDC_TOOL_ERASER:
-            if (_pPixelEdit->SetPixel(lColumn, lRow, GetErasedValue(bIndexed), 1, bDrag ? 1 : 0))
+            if (_pPixelEdit->SetPixel(lColumn, lRow, GetErasedValue(bIndexed), 1, bDrag ? 1 : 0)) {
                 ::InvalidateRect(hEditor, NULL, TRUE);
+                MarkIconChanged();
+            }
             break;
         case IDC_TOOL_FILL:
-            if (_pPixelEdit->Fill(lColumn, lRow, GetPaintValue(bIndexed)))
+            if (_pPixelEdit->Fill(lColumn, lRow, GetPaintValue(bIndexed))) {
                 ::InvalidateRect(hEditor, NULL, TRUE);
+                MarkIconChanged();
+            }
             break;
         default:
             break;

@@ -331,6 +331,15 @@ long CEditorSession::WaitForExit(DWORD dwTimeoutMs)
 long CEditorSession::Quit()
 {
     PostCommand(IDC_QUIT);
+    HWND hQuestion = NULL;
+    WaitFor([&] {
+        if (!_hProcess || ::WaitForSingleObject(_hProcess, 0) != WAIT_TIMEOUT)
+            return true;
+        hQuestion = FindWindowOfProgram(L"#32770", L"Unsaved changes");
+        return hQuestion != NULL;
+    });
+    if (hQuestion)
+        PressButton(hQuestion, IDNO);
     return WaitForExit();
 }
 
@@ -465,16 +474,32 @@ bool CEditorSession::BringWindowToFront(HWND hWnd)
     }, 5000);
 }
 
+namespace {
+
+// Key presses and releases as real keyboard input, in order; true when the system took all.
+struct KeyStep {
+    WORD wKey;
+    DWORD dwFlags;
+};
+
+bool SendKeySteps(const KeyStep* pSteps, int nSteps)
+{
+    std::vector<INPUT> inputs((size_t)nSteps);
+    for (int i = 0; i < nSteps; i++) {
+        inputs[i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = pSteps[i].wKey;
+        inputs[i].ki.wScan = (WORD)::MapVirtualKeyW(pSteps[i].wKey, MAPVK_VK_TO_VSC);
+        inputs[i].ki.dwFlags = pSteps[i].dwFlags;
+    }
+    return ::SendInput((UINT)nSteps, inputs.data(), sizeof(INPUT)) == (UINT)nSteps;
+}
+
+} // namespace
+
 bool CEditorSession::PressKey(WORD wVirtualKey)
 {
-    INPUT inputs[2] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = wVirtualKey;
-        input.ki.wScan = (WORD)::MapVirtualKeyW(wVirtualKey, MAPVK_VK_TO_VSC);
-    }
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    return ::SendInput(2, inputs, sizeof(INPUT)) == 2;
+    const KeyStep steps[] = {{wVirtualKey, 0}, {wVirtualKey, KEYEVENTF_KEYUP}};
+    return SendKeySteps(steps, 2);
 }
 
 HWND CEditorSession::FocusedWindow() const
@@ -632,6 +657,15 @@ bool CEditorSession::RealDragOnScreen(const std::vector<POINT>& points, const st
     if (bDone && !(bReleased && WaitUntilIdle()))
         return fail("the release did not come through");
     return bDone;
+}
+
+bool CEditorSession::PressCtrlKey(WORD wVirtualKey)
+{
+    if (!BringToFront())
+        return false;
+    const KeyStep steps[] = {
+        {VK_CONTROL, 0}, {wVirtualKey, 0}, {wVirtualKey, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}};
+    return SendKeySteps(steps, 4);
 }
 
 void CEditorSession::PressCell(int nColumn, int nRow)

@@ -70,6 +70,9 @@ public:
     // input did not come through.
     bool RealDragOnScreen(const std::vector<POINT>& points, const std::vector<POINT>& cells, int nPixelsPerMove,
                           DWORD dwMsPerMove, std::string* pError);
+    // A key pressed and let go with Ctrl held, as real keyboard input (SendInput) to the frame in
+    // the foreground; false when the frame did not come to the foreground or the input was refused.
+    bool PressCtrlKey(WORD wVirtualKey);
     // Returns once the editor's thread takes messages again, that is when the command it was
     // running (a save after its question, say) has ended; false when it did not in time.
     bool WaitUntilIdle();
@@ -119,7 +122,7 @@ public:
     std::wstring StatusText(int nPart);
 
     // Quits with the File menu's Quit and waits for the end; the exit code, or -1 when the program
-    // did not end in time (it is ended then).
+    // did not end in time (it is ended then). A question whether to save changes is answered No.
     long Quit();
     // Waits for the end of the program; its exit code, or -1.
     long WaitForExit(DWORD dwTimeoutMs = kWaitMs);

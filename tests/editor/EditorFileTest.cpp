@@ -327,8 +327,10 @@ TEST_F(EditorFrame, OpenReplacesTheIconAndRefusesBadFiles)
     ASSERT_TRUE(::CopyFileW(strPath.c_str(), strNotIcon.c_str(), FALSE));
     {
         CFileDialogAnswer answer(L"Select an icon", strNotIcon);
+        CDialogAnswer message(L"Not an icon file", IDOK);
         Command(IDC_OPEN);
         EXPECT_TRUE(answer.Answered());
+        EXPECT_TRUE(message.Answered());
     }
     EXPECT_EQ(_pFrame->GetEditedIcon(), pBefore);
     ::DeleteFileW(strNotIcon.c_str());
@@ -424,7 +426,10 @@ TEST_F(EditorFrame, CopyAndPasteThroughTheClipboard)
     ASSERT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
 
     // Into a fresh sample icon: the whole image takes the copied colours, as one undo step.
-    Command(IDC_NEW);
+    {
+        CDialogAnswer discard(L"Unsaved changes", IDNO);
+        Command(IDC_NEW);
+    }
     ASSERT_NE(ImageBytes(ActiveImageRecord()), copied);
     std::vector<BYTE> before = ImageBytes(ActiveImageRecord());
     Command(0x10000 + IDC_PASTE);
@@ -465,7 +470,10 @@ TEST_F(EditorFrame, PasteFillsASelectionDrawnInAnyDirection)
     // The rectangle (4, 5) to (6, 6), dragged from each of its corners.
     const POINT kDrags[][2] = {{{4, 5}, {6, 6}}, {{6, 6}, {4, 5}}, {{6, 5}, {4, 6}}, {{4, 6}, {6, 5}}};
     for (const auto& drag : kDrags) {
-        Command(IDC_NEW);
+        {
+            CDialogAnswer discard(L"Unsaved changes", IDNO);
+            Command(IDC_NEW);
+        }
         std::vector<DWORD> expected = PixelColors();
         for (LONG y = 5; y <= 6; y++)
             for (LONG x = 4; x <= 6; x++)

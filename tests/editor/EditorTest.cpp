@@ -311,7 +311,10 @@ TEST_F(EditorFrame, EraserFindsBlackWhateverThePaletteWordsTopByte)
         {0x80000000, true},
     };
     for (const Case& c : kCases) {
-        Command(IDC_NEW);
+        {
+            CDialogAnswer discard(L"Unsaved changes", IDNO);
+            Command(IDC_NEW);
+        }
         CEditedIcon* pIcon = _pFrame->GetEditedIcon();
         ICONIMAGE* pImage = pIcon->GetImage(0);
         ASSERT_NE(pImage, nullptr);
@@ -548,6 +551,7 @@ TEST_F(EditorFrame, AddImageRefusesCustomSizesOutsideTheRange)
             EXPECT_EQ(ActiveImage(), 1);
             EXPECT_EQ(ActiveImageRecord()->iiHeader.biWidth, _wtoi(c.wszWidth));
             EXPECT_EQ(ActiveImageRecord()->iiHeader.biHeight, _wtoi(c.wszHeight));
+            CDialogAnswer discard(L"Unsaved changes", IDNO);
             Command(IDC_NEW);
             continue;
         }
