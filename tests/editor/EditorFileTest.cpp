@@ -50,12 +50,6 @@ bool SameImages(Quor::CIcon* pA, CEditedIcon* pB)
     return true;
 }
 
-std::wstring IconPath(CEditedIcon* pIcon)
-{
-    Quor_Wrapper::String strPath = pIcon->GetCoFilePath();
-    return strPath.Value() ? strPath.Value() : L"";
-}
-
 } // namespace
 
 TEST_F(EditorFrame, SaveAsWritesTheIconAndSaveAsksBeforeOverwriting)

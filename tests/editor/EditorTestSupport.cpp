@@ -11,6 +11,12 @@
 
 namespace EditorTest {
 
+std::wstring IconPath(CEditedIcon* pIcon)
+{
+    Quor_Wrapper::String strPath = pIcon->GetCoFilePath();
+    return strPath.Value() ? strPath.Value() : L"";
+}
+
 namespace {
 
 BOOL CALLBACK CollectStaticText(HWND hWnd, LPARAM lParam)

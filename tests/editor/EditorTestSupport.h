@@ -17,6 +17,7 @@
 #include "tests/common/WindowTestSupport.h"
 
 class CIconEditMainFrame;
+class CEditedIcon;
 
 namespace EditorTest {
 
@@ -33,6 +34,9 @@ inline void PumpFor(DWORD dwMs)
 // Calls the function every period on this thread while alive, also inside modal loops (message
 // boxes, dialogs, menus): used to answer modal windows within a time bound.
 using CTicker = QuorTest::CThreadTicker;
+
+// The path the edited icon keeps (empty for none).
+std::wstring IconPath(CEditedIcon* pIcon);
 
 // Visible top-level windows of this thread with the class name ("#32770" dialogs, "#32768" menus).
 inline std::vector<HWND> ThreadWindowsOfClass(const wchar_t* wszClassName)

@@ -140,12 +140,6 @@ struct MarkCase {
     bool bChanged;
 };
 
-std::wstring PathOf(CEditedIcon* pIcon)
-{
-    Quor_Wrapper::String strPath = pIcon->GetCoFilePath();
-    return strPath.Value() ? strPath.Value() : L"";
-}
-
 } // namespace
 
 TEST_F(UnsavedChanges, ActionsThatChangeTheIconMarkItAndOthersDoNot)
@@ -315,7 +309,7 @@ TEST_F(UnsavedChanges, NewOpenAndSuccessfulSavesClearTheMarkOthersKeepIt)
              Command(IDC_OPEN);
              EXPECT_TRUE(no.Answered());
              EXPECT_TRUE(open.Answered());
-             EXPECT_EQ(PathOf(_pFrame->GetEditedIcon()), strPath);
+             EXPECT_EQ(IconPath(_pFrame->GetEditedIcon()), strPath);
          },
          false},
     };

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace PixelEditTest {
@@ -67,5 +69,21 @@ private:
     static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     HWND _hWnd;
 };
+
+// One notification as a stroke test expects it: the code and the cell.
+struct Seen {
+    UINT code;
+    LONG lColumn, lRow;
+    bool operator==(const Seen& o) const { return code == o.code && lColumn == o.lColumn && lRow == o.lRow; }
+};
+
+inline std::string Describe(const std::vector<Seen>& seen)
+{
+    std::ostringstream out;
+    for (const Seen& s : seen)
+        out << (s.code == WM_LBUTTONDOWN ? " down" : s.code == WM_MOUSEMOVE ? " move" : " other") << "(" << s.lColumn
+            << "," << s.lRow << ")";
+    return out.str();
+}
 
 } // namespace PixelEditTest

@@ -18,6 +18,8 @@
 
 using PixelEditTest::CNotifyParent;
 using PixelEditTest::CTestImage;
+using PixelEditTest::Describe;
+using PixelEditTest::Seen;
 using Quor::CPixelEdit;
 
 namespace {
@@ -25,20 +27,6 @@ namespace {
 const int kId = 79;
 const UINT D = WM_LBUTTONDOWN;
 const UINT M = WM_MOUSEMOVE;
-
-struct Seen {
-    UINT code;
-    LONG lColumn, lRow;
-    bool operator==(const Seen& o) const { return code == o.code && lColumn == o.lColumn && lRow == o.lRow; }
-};
-
-std::string Describe(const std::vector<Seen>& seen)
-{
-    std::ostringstream out;
-    for (const Seen& s : seen)
-        out << (s.code == D ? " down" : s.code == M ? " move" : " other") << "(" << s.lColumn << "," << s.lRow << ")";
-    return out.str();
-}
 
 // What the parent does at one of the notifications it gets.
 enum class Act { None, Delete, DeleteWithWindow, SetImage, SetZoom };

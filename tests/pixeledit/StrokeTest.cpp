@@ -13,6 +13,8 @@
 
 using PixelEditTest::CNotifyParent;
 using PixelEditTest::CTestImage;
+using PixelEditTest::Describe;
+using PixelEditTest::Seen;
 using Quor::CPixelEdit;
 
 namespace {
@@ -33,21 +35,6 @@ struct Step {
     LONG lColumn, lRow;
     int nOffset; // added to the cell's centre, in screen pixels along both axes
 };
-
-struct Seen {
-    UINT code;
-    LONG lColumn, lRow;
-    bool operator==(const Seen& o) const { return code == o.code && lColumn == o.lColumn && lRow == o.lRow; }
-};
-
-std::string Describe(const std::vector<Seen>& seen)
-{
-    std::ostringstream out;
-    for (const Seen& s : seen)
-        out << (s.code == WM_LBUTTONDOWN ? " down" : s.code == WM_MOUSEMOVE ? " move" : " other") << "(" << s.lColumn
-            << "," << s.lRow << ")";
-    return out.str();
-}
 
 const UINT D = WM_LBUTTONDOWN;
 const UINT M = WM_MOUSEMOVE;

@@ -20,8 +20,6 @@
 
 namespace {
 
-const wchar_t* const kChildVariable = L"QUOR_WINDOWS_TEST_CHILD";
-
 std::wstring TempFile(const wchar_t* wszName)
 {
     wchar_t wszDir[MAX_PATH] = {};
@@ -343,8 +341,7 @@ TEST(AutoDisappearDlg, ClickEndsTheLoopAndForeignQuitIsPostedAgain)
 // Runs only inside the child process the next test starts.
 TEST(AssertChild, FailAssertion)
 {
-    wchar_t wszValue[16] = {};
-    if (::GetEnvironmentVariableW(kChildVariable, wszValue, 15) == 0)
+    if (!WindowsTest::IsChildTestProcess())
         GTEST_SKIP() << "runs in the child process only";
     WindowsTest::CThreadTicker answer(100, [] {
         for (HWND hBox : WindowsTest::ThreadWindowsOfClass(L"#32770"))
@@ -356,40 +353,10 @@ TEST(AssertChild, FailAssertion)
 
 TEST(Assert, AssertionFailureEndsTheProcessWithExitCodeOne)
 {
-    std::wstring strErrPath = TempFile(L"quor-assert-child.txt");
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
-    HANDLE hErr = ::CreateFileW(strErrPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, NULL);
-    ASSERT_NE(hErr, INVALID_HANDLE_VALUE);
-
-    wchar_t wszExe[MAX_PATH * 2] = {};
-    ::GetModuleFileNameW(NULL, wszExe, MAX_PATH * 2);
-    std::wstring strCommand = L"\"" + std::wstring(wszExe) + L"\" --gtest_filter=AssertChild.FailAssertion";
-    ::SetEnvironmentVariableW(kChildVariable, L"1");
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = hErr;
-    si.hStdError = hErr;
-    PROCESS_INFORMATION pi = {};
-    BOOL bStarted = ::CreateProcessW(NULL, &strCommand[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
-    ::SetEnvironmentVariableW(kChildVariable, NULL);
-    ::CloseHandle(hErr);
-    ASSERT_TRUE(bStarted);
-
-    DWORD dwWait = ::WaitForSingleObject(pi.hProcess, 30000);
-    if (dwWait != WAIT_OBJECT_0)
-        ::TerminateProcess(pi.hProcess, 99);
-    DWORD dwCode = 0;
-    ::GetExitCodeProcess(pi.hProcess, &dwCode);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    EXPECT_EQ(dwWait, WAIT_OBJECT_0) << "the child did not end in time";
-    EXPECT_EQ(dwCode, 1u);
-    std::string strOut = ReadFile(strErrPath);
-    EXPECT_NE(strOut.find("Failed to assert 'bAlive'~in QUOR library version 0.30~file 'Child.cpp'~line 3."),
+    const WindowsTest::ChildTestRun run = WindowsTest::RunChildTest(L"AssertChild.FailAssertion", 30000);
+    EXPECT_TRUE(run.bEnded) << "the child did not start or did not end in time";
+    EXPECT_EQ(run.dwExitCode, 1u);
+    EXPECT_NE(run.strOutput.find("Failed to assert 'bAlive'~in QUOR library version 0.30~file 'Child.cpp'~line 3."),
               std::string::npos)
-        << strOut;
-    ::DeleteFileW(strErrPath.c_str());
+        << run.strOutput;
 }

@@ -13,7 +13,6 @@
 
 namespace {
 
-const wchar_t kChildVariable[] = L"QUOR_SAVE_DIALOG_CHILD";
 const wchar_t kTitle[] = L"Save with a hostile filter";
 
 // A fresh folder of the temporary directory, removed with its files at the end.
@@ -137,8 +136,7 @@ TEST(SaveDialogExtension, OnlyPlainBoundedExtensionsAreAdded)
 // dialog would append into a name buffer of its own that is far shorter.
 TEST(SaveDialogExtensionChild, ThousandCharacterExtension)
 {
-    wchar_t wszValue[16] = {};
-    if (::GetEnvironmentVariableW(kChildVariable, wszValue, 15) == 0)
+    if (!WindowsTest::IsChildTestProcess())
         GTEST_SKIP() << "runs in the child process only";
     CTempFolder folder(L"wnd_thousand_");
     ASSERT_TRUE(folder.Exists());
@@ -154,52 +152,9 @@ TEST(SaveDialogExtensionChild, ThousandCharacterExtension)
 
 TEST(SaveDialogExtension, ThousandCharacterExtensionDoesNotCrash)
 {
-    wchar_t wszTemp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, wszTemp);
-    const std::wstring strOutPath =
-        std::wstring(wszTemp) + L"wnd_thousand_" + std::to_wstring(::GetCurrentProcessId()) + L".txt";
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
-    HANDLE hOut = ::CreateFileW(strOutPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, NULL);
-    ASSERT_NE(hOut, INVALID_HANDLE_VALUE);
-
-    wchar_t wszExe[MAX_PATH * 2] = {};
-    ::GetModuleFileNameW(NULL, wszExe, MAX_PATH * 2);
-    std::wstring strCommand =
-        L"\"" + std::wstring(wszExe) + L"\" --gtest_filter=SaveDialogExtensionChild.ThousandCharacterExtension";
-    ::SetEnvironmentVariableW(kChildVariable, L"1");
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = hOut;
-    si.hStdError = hOut;
-    PROCESS_INFORMATION pi = {};
-    BOOL bStarted = ::CreateProcessW(NULL, &strCommand[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
-    ::SetEnvironmentVariableW(kChildVariable, NULL);
-    ::CloseHandle(hOut);
-    ASSERT_TRUE(bStarted);
-
-    DWORD dwWait = ::WaitForSingleObject(pi.hProcess, 60000);
-    if (dwWait != WAIT_OBJECT_0)
-        ::TerminateProcess(pi.hProcess, 99);
-    DWORD dwCode = 0;
-    ::GetExitCodeProcess(pi.hProcess, &dwCode);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-
-    std::string strOut;
-    HANDLE hRead = ::CreateFileW(strOutPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hRead != INVALID_HANDLE_VALUE) {
-        char szBuffer[4096];
-        DWORD dwRead = 0;
-        while (::ReadFile(hRead, szBuffer, sizeof(szBuffer), &dwRead, NULL) && dwRead > 0)
-            strOut.append(szBuffer, dwRead);
-        ::CloseHandle(hRead);
-    }
-    ::DeleteFileW(strOutPath.c_str());
-    EXPECT_EQ(dwWait, WAIT_OBJECT_0) << "the child did not end in time";
-    EXPECT_EQ(dwCode, 0u) << std::hex << "exit code 0x" << dwCode << "\n" << strOut;
-    EXPECT_NE(strOut.find("[  PASSED  ] 1 test"), std::string::npos) << strOut;
+    const WindowsTest::ChildTestRun run =
+        WindowsTest::RunChildTest(L"SaveDialogExtensionChild.ThousandCharacterExtension", 60000);
+    EXPECT_TRUE(run.bEnded) << "the child did not start or did not end in time";
+    EXPECT_EQ(run.dwExitCode, 0u) << std::hex << "exit code 0x" << run.dwExitCode << "\n" << run.strOutput;
+    EXPECT_NE(run.strOutput.find("[  PASSED  ] 1 test"), std::string::npos) << run.strOutput;
 }

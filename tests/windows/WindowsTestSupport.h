@@ -52,4 +52,17 @@ private:
     std::wstring _strText;
 };
 
+// Whether this process is a child started by RunChildTest.
+bool IsChildTestProcess();
+
+// Runs one test of this program (the gtest filter) in a child process, its standard output and
+// error in a file, and waits at most dwTimeoutMs; a child still running then is ended with 99.
+// False when it did not start or did not end in time; the exit code and output in any case.
+struct ChildTestRun {
+    bool bEnded = false;
+    DWORD dwExitCode = 0;
+    std::string strOutput;
+};
+ChildTestRun RunChildTest(const std::wstring& strFilter, DWORD dwTimeoutMs);
+
 } // namespace WindowsTest
