@@ -62,6 +62,13 @@ public:
     // so that moves the system merges never cut a corner. False, with the reason, when the input
     // did not reach the pixel editor.
     bool RealDrag(const std::vector<POINT>& corners, int nCellsPerMove, DWORD dwMsPerMove, std::string* pError);
+    // Real input along a path of cells at the pixel editor's zoom: a press on the first cell, then
+    // one pointer move to each further cell, each after the time a pointer going at the speed
+    // (screen pixels a second) takes from the cell before, and the release once the editor has
+    // reported the last cell. No move waits for the editor, so an
+    // editor that falls behind gets the moves merged by the system. False, with the reason, when
+    // the input did not reach the pixel editor.
+    bool RealPath(const std::vector<POINT>& cells, int nZoom, double dPixelsPerSecond, std::string* pError);
     // Returns once the editor's thread takes messages again, that is when the command it was
     // running (a save after its question, say) has ended; false when it did not in time.
     bool WaitUntilIdle();
@@ -69,6 +76,8 @@ public:
     bool BringToFront();
     // The screen point in the middle of the pixel editor's cell (at the start zoom).
     POINT CellOnScreen(int nColumn, int nRow) const;
+    // The same at another zoom of the pixel editor.
+    POINT CellOnScreenAtZoom(int nColumn, int nRow, int nZoom) const;
     // A left click on the colour picker's cell (of a grid with the columns and rows).
     void ClickColorCell(int nIndex, int nColumns = 8, int nRows = 2);
     // A left click, or a right click (which opens its shortcut menu), on an image button.
@@ -118,6 +127,8 @@ private:
     void MouseToPixelEditor(UINT uMsg, WPARAM wKeys, int nColumn, int nRow);
     // The pointer to the screen point with SendInput, with the button flags; true when it is there.
     bool SendPointer(POINT ptScreen, DWORD dwButtonFlags);
+    // The same without waiting for the pointer to get there.
+    static bool SendPointerNow(POINT ptScreen, DWORD dwButtonFlags);
     // Waits until the status bar shows the cell as the last one the editor was told of.
     bool WaitForReportedCell(POINT cell, DWORD dwTimeoutMs = kWaitMs);
     bool Launch();
