@@ -177,3 +177,33 @@ TEST_F(FastStrokeEndToEnd, PenKeepsUpWithAFastCircleAtZoomOne)
 }
 
 } // namespace EndToEnd
+
+namespace EndToEnd {
+
+// The Eraser's black entry is kept between moves; another icon with black elsewhere in its palette
+// is erased with its own black entry.
+TEST_F(EditorEndToEnd, EraserTakesTheBlackEntryOfTheIconOpenedNext)
+{
+    ImageModel first(16, 16, 4, kWhite);
+    ASSERT_NO_FATAL_FAILURE(OpenIconMadeOf(L"black-first.ico", {first}));
+    ASSERT_NO_FATAL_FAILURE(UseTool(IDC_TOOL_ERASER));
+    _editor.PressCell(1, 1);
+    _editor.ReleaseCell(1, 1);
+
+    // Black is entry 5 here, and entry 0 is purple.
+    ImageModel second(16, 16, 4, kWhite);
+    std::swap(second.palette[0], second.palette[5]);
+    ASSERT_NO_FATAL_FAILURE(OpenIconMadeOf(L"black-fifth.ico", {second}));
+    ASSERT_NO_FATAL_FAILURE(UseTool(IDC_TOOL_ERASER));
+    _editor.PressCell(2, 2);
+    _editor.ReleaseCell(2, 2);
+    second.Set(2, 2, 5, 1);
+
+    std::wstring strPath = _dir.File(L"erased.ico");
+    ASSERT_NO_FATAL_FAILURE(SaveAs(strPath));
+    EXPECT_TRUE(ReaderSees(strPath, {second}));
+
+    QuitCleanly();
+}
+
+} // namespace EndToEnd
