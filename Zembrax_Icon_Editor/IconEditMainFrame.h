@@ -122,8 +122,8 @@ public:
     DWORD GetErasedValue(bool bIndexed);
     void SelectTool(UINT uToolId);
     void SyncActiveColor(UINT uControlId);
-    // The colour count and black entry of the active image are read once and kept for the moves
-    // of the tools; whatever changes the image or its palette forgets them.
+    // The colour count and black entry of the active image are read at a press and kept for the
+    // moves of the stroke; whatever changes the image or its palette forgets them.
     void ForgetActiveImageFacts();
     int GetActiveImageColorCount();
     void UpdateUndoRedoState();

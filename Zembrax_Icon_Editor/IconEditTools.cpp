@@ -21,7 +21,8 @@ struct PendingBarParts {
     bool bTimer;
 };
 PendingBarParts g_pendingBarParts = {NULL, 0, false};
-const UINT_PTR kBarRepaintTimer = 1;
+// A timer id of the bar's window that the bar itself does not use.
+const UINT_PTR kBarRepaintTimer = 0x5142;
 // How long the drawing of new status texts may wait: the bar shows a fast drag at 25 frames a
 // second.
 const UINT kBarRepaintMs = 40;
@@ -109,6 +110,9 @@ void CIconEditMainFrame::OnPixelEditNotify(WPARAM wParam, NMPIXELEDIT* pNotify)
     (void)wParam;
     if (!_pPixelEdit || !_pEditedIcon || !pNotify)
         return;
+    // A stroke reads what it needs of the image afresh at its press; its moves reuse it.
+    if (pNotify->hdr.code == WM_LBUTTONDOWN)
+        ForgetActiveImageFacts();
     int nColors = GetActiveImageColorCount();
     bool bIndexed = IsIndexedColorCount(nColors);
     UINT uCode = pNotify->hdr.code;
