@@ -154,6 +154,7 @@ void CIconEditMainFrame::RebuildImageList(HWND hWnd)
 void CIconEditMainFrame::ResetColorPicker(HWND hWnd)
 {
     (void)hWnd;
+    ForgetActiveImageFacts();
     if (!_pColorPicker || !_pEditedIcon)
         return;
     int nActive = _pEditedIcon->GetActiveImageIndex();
@@ -171,6 +172,7 @@ void CIconEditMainFrame::ResetColorPicker(HWND hWnd)
 
 void CIconEditMainFrame::RefreshColorPicker()
 {
+    ForgetActiveImageFacts();
     if (!_pColorPicker || !_pEditedIcon)
         return;
     int nActive = _pEditedIcon->GetActiveImageIndex();

@@ -124,6 +124,10 @@ public:
     DWORD GetErasedValue(bool bIndexed);
     void SelectTool(UINT uToolId);
     void SyncActiveColor(UINT uControlId);
+    // The colour count and black entry of the active image are read at a press and kept for the
+    // moves of the stroke; whatever changes the image or its palette forgets them.
+    void ForgetActiveImageFacts();
+    int GetActiveImageColorCount();
     void UpdateUndoRedoState();
 
     // Commands.
@@ -180,4 +184,11 @@ private:
     CEditedIcon* _pEditedIcon;
     UINT _uCurrentTool;
     std::exception_ptr _pendingFailure;
+    // Kept facts of the active image (valid while _bImageFactsKnown) and the paint value of an
+    // image without a palette (the picker's active colour, valid while _bPickerValueKnown).
+    bool _bImageFactsKnown = false;
+    int _nImageColorCount = -1;
+    int _nImageBlackIndex = -1;
+    bool _bPickerValueKnown = false;
+    DWORD _dwPickerValue = 0;
 };

@@ -6,7 +6,9 @@
 #    against ImageMagick's own "+dither -colors 256" and "+dither -colors 16" of the same files
 #    (less ImageMagick's decode and encode of the file, timed in the same run) and against one
 #    plain pass over the pixels;
-#  - the pixel editor's rows of build/bin/PixelEditBenchmark.exe (repaints and the flood fill).
+#  - the pixel editor's rows of build/bin/PixelEditBenchmark.exe (repaints and the flood fill);
+#  - the editor frame's handling of one Pen and one Eraser move (build/bin/EditorMoveBenchmark.exe)
+#    with its console on a terminal, against the same move without a console.
 # The programs' comment lines (behind "#") follow the table as notes.
 # Every time is the best of several runs; ratio = project / reference. The benchmark programs run
 # under Wine on the 24-bit display of the build tree (build/ or $BUILD_DIR).
@@ -110,13 +112,29 @@ run_program() { # exe [args...] -> rows on standard output
         cat "$out" "$work/program.err" >&2
         return 1
     fi
-    awk -F '\t' -v prog="$(basename "$exe")" -v notes="$notes" '
+    rows_of "$exe" "$out"
+}
+# The same for a program run on a terminal (the pseudo-terminal of script, whose text is dropped):
+# it writes its rows to the file named by its first argument.
+run_program_on_terminal() { # exe -> rows on standard output
+    local exe="$1" out="$work/program.out"
+    : >"$out"
+    if ! script -qec "$(printf '%q ' bash scripts/wine-test.sh 24 "$exe" "Z:${out//\//\\}")" /dev/null \
+        >/dev/null 2>"$work/program.err"; then
+        echo "bench: $(basename "$exe") failed:" >&2
+        cat "$out" "$work/program.err" >&2
+        return 1
+    fi
+    rows_of "$exe" "$out"
+}
+rows_of() { # exe file -> the file's rows on standard output, its comment lines to the notes
+    awk -F '\t' -v prog="$(basename "$1")" -v notes="$notes" '
         { sub(/\r$/, "") }
-        /^#/ { print > notes; next }
+        /^#/ { print >> notes; next }
         /^[[:space:]]*$/ { next }
         NF == 4 && $2 ~ /^[0-9.]+$/ && $4 ~ /^[0-9.]+$/ { print; next }
         { printf "bench: %s wrote a line that is no row: %s\n", prog, $0 > "/dev/stderr" }
-    ' "$out"
+    ' "$2"
 }
 
 rows="$work/rows"
@@ -137,6 +155,7 @@ while IFS=$'\t' read -r row_case ms ref ref_ms; do
 done <"$work/reduction" >>"$rows"
 
 run_program "$BUILD_DIR/bin/PixelEditBenchmark.exe" >>"$rows" || exit 1
+run_program_on_terminal "$BUILD_DIR/bin/EditorMoveBenchmark.exe" >>"$rows" || exit 1
 
 echo
 awk -F '\t' '

@@ -512,6 +512,16 @@ HWND CEditorSession::FocusedWindow() const
 
 bool CEditorSession::SendPointer(POINT ptScreen, DWORD dwButtonFlags)
 {
+    if (!SendPointerNow(ptScreen, dwButtonFlags))
+        return false;
+    return WaitFor([&] {
+        POINT pt = {};
+        return ::GetCursorPos(&pt) && pt.x == ptScreen.x && pt.y == ptScreen.y;
+    }, 2000);
+}
+
+bool CEditorSession::SendPointerNow(POINT ptScreen, DWORD dwButtonFlags)
+{
     // Absolute coordinates run from 0 to 65535 over the screen; rounded up, so that the system's
     // conversion back (scaled and cut) gives the pixel.
     const LONG lWidth = ::GetSystemMetrics(SM_CXSCREEN);
@@ -523,12 +533,7 @@ bool CEditorSession::SendPointer(POINT ptScreen, DWORD dwButtonFlags)
     input.mi.dx = (LONG)((((LONGLONG)ptScreen.x << 16) + lWidth - 1) / lWidth);
     input.mi.dy = (LONG)((((LONGLONG)ptScreen.y << 16) + lHeight - 1) / lHeight);
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | dwButtonFlags;
-    if (::SendInput(1, &input, sizeof(INPUT)) != 1)
-        return false;
-    return WaitFor([&] {
-        POINT pt = {};
-        return ::GetCursorPos(&pt) && pt.x == ptScreen.x && pt.y == ptScreen.y;
-    }, 2000);
+    return ::SendInput(1, &input, sizeof(INPUT)) == 1;
 }
 
 bool CEditorSession::WaitForReportedCell(POINT cell, DWORD dwTimeoutMs, const POINT* pptPointer)
@@ -666,6 +671,66 @@ bool CEditorSession::PressCtrlKey(WORD wVirtualKey)
     const KeyStep steps[] = {
         {VK_CONTROL, 0}, {wVirtualKey, 0}, {wVirtualKey, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}};
     return SendKeySteps(steps, 4);
+}
+
+bool CEditorSession::RealPath(const std::vector<POINT>& cells, int nZoom, double dPixelsPerSecond,
+                              std::string* pError)
+{
+    auto fail = [&](const std::string& strReason) {
+        if (pError)
+            *pError = strReason;
+        return false;
+    };
+    auto name = [](POINT cell) { return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")"; };
+    HWND hEditor = Control(IDC_PIXELEDIT);
+    if (cells.empty() || nZoom < 1 || !(dPixelsPerSecond > 0) || !hEditor)
+        return fail("no pixel editor, no cells or no speed");
+    if (!BringToFront())
+        return fail("the editor's frame did not come to the foreground");
+    std::vector<POINT> points;
+    for (POINT cell : cells) {
+        points.push_back(CellOnScreenAtZoom(cell.x, cell.y, nZoom));
+        if (::WindowFromPoint(points.back()) != hEditor)
+            return fail("the point of cell " + name(cell) + " is not on the pixel editor");
+    }
+
+    if (!SendPointer(points[0], 0) || !SendPointer(points[0], MOUSEEVENTF_LEFTDOWN))
+        return fail("the pointer did not go to cell " + name(cells[0]));
+    if (!WaitForReportedCell(cells[0]))
+        return fail("the press on cell " + name(cells[0]) + " did not reach the pixel editor");
+
+    // Each move waits its time after the one before, so that a late wake-up of this thread never
+    // sends two moves at once.
+    LARGE_INTEGER frequency = {}, last = {}, now = {};
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&last);
+    bool bSent = true;
+    for (size_t i = 1; i < points.size() && bSent; i++) {
+        const double dDue =
+            std::hypot((double)(points[i].x - points[i - 1].x), (double)(points[i].y - points[i - 1].y)) /
+            dPixelsPerSecond;
+        for (;;) {
+            ::QueryPerformanceCounter(&now);
+            const double dLeft = dDue - (double)(now.QuadPart - last.QuadPart) / (double)frequency.QuadPart;
+            if (dLeft <= 0)
+                break;
+            // Sleeps as long as the system's timer allows, the rest in small steps.
+            ::Sleep(dLeft > 0.003 ? 1 : 0);
+        }
+        bSent = SendPointerNow(points[i], 0);
+        ::QueryPerformanceCounter(&last);
+    }
+    bool bReported = bSent && WaitForReportedCell(cells.back());
+    POINT ptEnd = points.back();
+    bool bReleased = SendPointer(ptEnd, MOUSEEVENTF_LEFTUP);
+    SendPointer(POINT{::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1}, 0);
+    if (!bSent)
+        return fail("the system did not take the pointer moves");
+    if (!bReported)
+        return fail("the move to cell " + name(cells.back()) + " did not reach the pixel editor");
+    if (!bReleased)
+        return fail("the release did not come through");
+    return true;
 }
 
 void CEditorSession::PressCell(int nColumn, int nRow)

@@ -73,6 +73,13 @@ public:
     // A key pressed and let go with Ctrl held, as real keyboard input (SendInput) to the frame in
     // the foreground; false when the frame did not come to the foreground or the input was refused.
     bool PressCtrlKey(WORD wVirtualKey);
+    // Real input along a path of cells at the pixel editor's zoom: a press on the first cell, then
+    // one pointer move to each further cell, each after the time a pointer going at the speed
+    // (screen pixels a second) takes from the cell before, and the release once the editor has
+    // reported the last cell. No move waits for the editor, so an
+    // editor that falls behind gets the moves merged by the system. False, with the reason, when
+    // the input did not reach the pixel editor.
+    bool RealPath(const std::vector<POINT>& cells, int nZoom, double dPixelsPerSecond, std::string* pError);
     // Returns once the editor's thread takes messages again, that is when the command it was
     // running (a save after its question, say) has ended; false when it did not in time.
     bool WaitUntilIdle();
@@ -141,6 +148,8 @@ private:
     void MouseToPixelEditor(UINT uMsg, WPARAM wKeys, int nColumn, int nRow);
     // The pointer to the screen point with SendInput, with the button flags; true when it is there.
     bool SendPointer(POINT ptScreen, DWORD dwButtonFlags);
+    // The same without waiting for the pointer to get there.
+    static bool SendPointerNow(POINT ptScreen, DWORD dwButtonFlags);
     // Waits until the status bar shows the cell as the last one the editor was told of. With a
     // screen point, the pointer is put there again while it waits (when the system moved it
     // elsewhere, or when a move did not come through), with the button flags it holds.

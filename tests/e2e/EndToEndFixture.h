@@ -144,10 +144,18 @@ protected:
             EXPECT_EQ(strConsole.find(szLeak), std::string::npos) << szLeak << " in the console text:\n" << strTail;
     }
 
+    // What Open is to do with unsaved changes: nothing is asked without, No discards them.
+    enum class Changes { None, Discard };
+
     // Opens the file through the Open dialog.
-    void OpenFile(const std::wstring& strPath)
+    void OpenFile(const std::wstring& strPath, Changes changes = Changes::None)
     {
         _editor.PostCommand(IDC_OPEN);
+        if (changes == Changes::Discard) {
+            HWND hQuestion = _editor.WaitForWindow(L"#32770", L"Unsaved changes");
+            ASSERT_NE(hQuestion, (HWND)NULL) << "no question about the unsaved changes";
+            _editor.PressButton(hQuestion, IDNO);
+        }
         ASSERT_TRUE(_editor.AnswerFileDialog(L"Select an icon", strPath));
     }
 
@@ -163,11 +171,12 @@ protected:
     }
 
     // Writes the images as an icon file in the test's folder and opens it.
-    void OpenIconMadeOf(const std::wstring& strName, const std::vector<ImageModel>& images)
+    void OpenIconMadeOf(const std::wstring& strName, const std::vector<ImageModel>& images,
+                        Changes changes = Changes::None)
     {
         std::wstring strPath = _dir.File(strName);
         ASSERT_TRUE(QuorTest::WriteFileBytes(strPath, IconFileBytes(images, false)));
-        ASSERT_NO_FATAL_FAILURE(OpenFile(strPath));
+        ASSERT_NO_FATAL_FAILURE(OpenFile(strPath, changes));
         ASSERT_TRUE(WaitFor([&] { return _editor.Title().find(strName) != std::wstring::npos; }))
             << Narrow(_editor.Title());
     }
