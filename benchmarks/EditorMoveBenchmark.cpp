@@ -4,6 +4,7 @@
 // Not a test. The rows (case, milliseconds, reference name, reference milliseconds, TAB-separated)
 // and the comment lines (starting with '#') go to the file named by the first argument, or to
 // standard output without one: run on a terminal, standard output is the console being timed.
+#include "benchmarks/BenchmarkClock.h"
 #include "QUOR/Console.h"
 #include "QUOR/QUOR.h"
 #include "Quor_Wrapper/QuorAPI.h"
@@ -21,24 +22,8 @@
 
 namespace {
 
-double Now()
-{
-    static LARGE_INTEGER s_frequency = {};
-    if (!s_frequency.QuadPart)
-        ::QueryPerformanceFrequency(&s_frequency);
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)s_frequency.QuadPart;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
+using Benchmark::Now;
+using Benchmark::Pump;
 
 // No console, as for a program whose standard output is no console.
 class CNoConsole : public Quor::IConsoleSink {

@@ -2,6 +2,7 @@
 // Not a test. Standard output: lines starting with '#' are comments; every other line is one
 // case, TAB-separated: case, milliseconds, reference name, reference milliseconds (each the best
 // of several repetitions).
+#include "benchmarks/BenchmarkClock.h"
 #include "QUOR/App.h"
 #include "QUOR/Controls/PixelEdit.h"
 #include "QUOR/GDI/Icon.h"
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace {
+
+using Benchmark::Now;
+using Benchmark::Pump;
 
 // Size of the pixel editor window: a large editor on the 1280 x 1024 test display.
 const int kEditWidth = 1024;
@@ -72,26 +76,6 @@ private:
     std::vector<BYTE> _and;
     std::vector<DWORD> _colors;
 };
-
-double Now()
-{
-    static LARGE_INTEGER s_frequency = {};
-    if (!s_frequency.QuadPart)
-        ::QueryPerformanceFrequency(&s_frequency);
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)s_frequency.QuadPart;
-}
-
-// Lets the window manager finish its own work (surface uploads) outside the timed spans.
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
 
 // Best time of one call of fn, in milliseconds, over nRepetitions samples. A sample runs fn as
 // many times as make about 5 ms (at least once) and counts the mean.

@@ -476,6 +476,17 @@ bool CEditorSession::BringWindowToFront(HWND hWnd)
 
 namespace {
 
+// Keeps the reason of a failed drag for its caller; false.
+bool Failed(std::string* pError, const std::string& strReason)
+{
+    if (pError)
+        *pError = strReason;
+    return false;
+}
+
+// A cell or a point as "(x, y)".
+std::string NameOf(POINT pt) { return "(" + std::to_string(pt.x) + ", " + std::to_string(pt.y) + ")"; }
+
 // Key presses and releases as real keyboard input, in order; true when the system took all.
 struct KeyStep {
     WORD wKey;
@@ -561,12 +572,8 @@ bool CEditorSession::WaitForReportedCell(POINT cell, DWORD dwTimeoutMs, const PO
 bool CEditorSession::RealDrag(const std::vector<POINT>& corners, int nCellsPerMove, DWORD dwMsPerMove,
                               std::string* pError)
 {
-    auto fail = [&](const std::string& strReason) {
-        if (pError)
-            *pError = strReason;
-        return false;
-    };
-    auto name = [](POINT cell) { return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")"; };
+    auto fail = [pError](const std::string& strReason) { return Failed(pError, strReason); };
+    auto name = NameOf;
     HWND hEditor = Control(IDC_PIXELEDIT);
     if (corners.empty() || nCellsPerMove < 1 || !hEditor)
         return fail("no pixel editor or no cells");
@@ -618,12 +625,8 @@ bool CEditorSession::RealDrag(const std::vector<POINT>& corners, int nCellsPerMo
 bool CEditorSession::RealDragOnScreen(const std::vector<POINT>& points, const std::vector<POINT>& cells,
                                       int nPixelsPerMove, DWORD dwMsPerMove, std::string* pError)
 {
-    auto fail = [&](const std::string& strReason) {
-        if (pError)
-            *pError = strReason;
-        return false;
-    };
-    auto name = [](POINT pt) { return "(" + std::to_string(pt.x) + ", " + std::to_string(pt.y) + ")"; };
+    auto fail = [pError](const std::string& strReason) { return Failed(pError, strReason); };
+    auto name = NameOf;
     if (points.empty() || cells.size() != points.size() || nPixelsPerMove < 1 || !Control(IDC_PIXELEDIT))
         return fail("no pixel editor or no points");
     if (!BringToFront())
@@ -676,12 +679,8 @@ bool CEditorSession::PressCtrlKey(WORD wVirtualKey)
 bool CEditorSession::RealPath(const std::vector<POINT>& cells, int nZoom, double dPixelsPerSecond,
                               std::string* pError)
 {
-    auto fail = [&](const std::string& strReason) {
-        if (pError)
-            *pError = strReason;
-        return false;
-    };
-    auto name = [](POINT cell) { return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")"; };
+    auto fail = [pError](const std::string& strReason) { return Failed(pError, strReason); };
+    auto name = NameOf;
     HWND hEditor = Control(IDC_PIXELEDIT);
     if (cells.empty() || nZoom < 1 || !(dPixelsPerSecond > 0) || !hEditor)
         return fail("no pixel editor, no cells or no speed");

@@ -17,25 +17,6 @@ using namespace EditorTest;
 
 namespace {
 
-// Answers the next common file dialog with the title by typing the path and pressing OK.
-class CFileDialogAnswer {
-public:
-    CFileDialogAnswer(const wchar_t* wszTitle, const std::wstring& strPath)
-        : _answer(wszTitle, IDOK, [strPath](HWND hDlg) {
-              // The file name field: the edit of the combo box cmb13, or the edit edt1.
-              HWND hName = ::GetDlgItem(hDlg, 0x47C);
-              if (!hName)
-                  hName = ::GetDlgItem(hDlg, 0x480);
-              ::SetWindowTextW(hName, strPath.c_str());
-          })
-    {
-    }
-    bool Answered() const { return _answer.Answered(); }
-
-private:
-    CDialogAnswer _answer;
-};
-
 bool SameImages(Quor::CIcon* pA, CEditedIcon* pB)
 {
     if (CIcon_GetImageCount(pA) != pB->GetImageCount())

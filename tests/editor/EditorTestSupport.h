@@ -72,6 +72,26 @@ private:
     std::unique_ptr<CTicker> _pTicker;
 };
 
+// Answers the next common file dialog with the title: types the path and presses OK, or presses
+// Cancel for an empty path.
+class CFileDialogAnswer {
+public:
+    CFileDialogAnswer(const wchar_t* wszTitle, const std::wstring& strPath)
+        : _answer(wszTitle, strPath.empty() ? IDCANCEL : IDOK, [strPath](HWND hDlg) {
+              // The file name field: the edit of the combo box cmb13, or the edit edt1.
+              HWND hName = ::GetDlgItem(hDlg, 0x47C);
+              if (!hName)
+                  hName = ::GetDlgItem(hDlg, 0x480);
+              ::SetWindowTextW(hName, strPath.c_str());
+          })
+    {
+    }
+    bool Answered() const { return _answer.Answered(); }
+
+private:
+    CDialogAnswer _answer;
+};
+
 // A fresh path in the temporary directory.
 std::wstring TempIconPath(const wchar_t* wszStem);
 

@@ -19,25 +19,6 @@ namespace {
 
 const wchar_t kQuestionTitle[] = L"Unsaved changes";
 
-// Answers the next common file dialog with the title: the path typed as file name, then OK; an
-// empty path cancels it.
-class CFileAnswer {
-public:
-    CFileAnswer(const wchar_t* wszTitle, const std::wstring& strPath)
-        : _answer(wszTitle, strPath.empty() ? IDCANCEL : IDOK, [strPath](HWND hDlg) {
-              HWND hName = ::GetDlgItem(hDlg, 0x47C);
-              if (!hName)
-                  hName = ::GetDlgItem(hDlg, 0x480);
-              ::SetWindowTextW(hName, strPath.c_str());
-          })
-    {
-    }
-    bool Answered() const { return _answer.Answered(); }
-
-private:
-    CDialogAnswer _answer;
-};
-
 // Chooses the item at the position of the next shortcut menu of this thread with the keyboard.
 class CShortcutMenuChoice {
 public:
@@ -115,7 +96,7 @@ protected:
     // Saves under the path through Save As; true when the dialog was answered.
     bool SaveAs(const std::wstring& strPath)
     {
-        CFileAnswer answer(L"Save an icon", strPath);
+        CFileDialogAnswer answer(L"Save an icon", strPath);
         Command(IDC_SAVE_AS);
         return answer.Answered();
     }
@@ -265,7 +246,7 @@ TEST_F(UnsavedChanges, NewOpenAndSuccessfulSavesClearTheMarkOthersKeepIt)
         {"Save As dialog cancelled", [&] { EXPECT_TRUE(SaveAs(std::wstring())); }, true},
         {"Save of a new icon, dialog cancelled",
          [&] {
-             CFileAnswer cancel(L"Save an icon", std::wstring());
+             CFileDialogAnswer cancel(L"Save an icon", std::wstring());
              Command(IDC_SAVE);
              EXPECT_TRUE(cancel.Answered());
          },
@@ -305,7 +286,7 @@ TEST_F(UnsavedChanges, NewOpenAndSuccessfulSavesClearTheMarkOthersKeepIt)
         {"Open, changes discarded",
          [&] {
              CDialogAnswer no(kQuestionTitle, IDNO);
-             CFileAnswer open(L"Select an icon", strPath);
+             CFileDialogAnswer open(L"Select an icon", strPath);
              Command(IDC_OPEN);
              EXPECT_TRUE(no.Answered());
              EXPECT_TRUE(open.Answered());
@@ -356,7 +337,7 @@ TEST_F(UnsavedChanges, QuitAsksAndCancelNoAndYesDoWhatTheySay)
     // Yes on a new icon goes through the save dialog: cancelled there, the quit is cancelled too.
     {
         CDialogAnswer yes(kQuestionTitle, IDYES);
-        CFileAnswer cancel(L"Save an icon", std::wstring());
+        CFileDialogAnswer cancel(L"Save an icon", std::wstring());
         Command(IDC_QUIT);
         EXPECT_TRUE(yes.Answered());
         EXPECT_TRUE(cancel.Answered());
@@ -368,7 +349,7 @@ TEST_F(UnsavedChanges, QuitAsksAndCancelNoAndYesDoWhatTheySay)
     const std::wstring strPath = TempIconPath(L"unsaved_quit");
     {
         CDialogAnswer yes(kQuestionTitle, IDYES);
-        CFileAnswer save(L"Save an icon", strPath);
+        CFileDialogAnswer save(L"Save an icon", strPath);
         Command(0x10000 + IDC_QUIT);
         EXPECT_TRUE(yes.Answered());
         EXPECT_TRUE(save.Answered());
@@ -437,7 +418,7 @@ TEST_F(UnsavedChanges, NewAndOpenCancelledKeepTheWork)
     {
         // Open asks before its dialog: cancelled, no dialog comes.
         CDialogAnswer cancel(kQuestionTitle, IDCANCEL);
-        CFileAnswer open(L"Select an icon", std::wstring());
+        CFileDialogAnswer open(L"Select an icon", std::wstring());
         Command(0x10000 + IDC_OPEN);
         EXPECT_TRUE(cancel.Answered());
         EXPECT_FALSE(open.Answered());
@@ -483,7 +464,7 @@ TEST_F(UnsavedChanges, OpenOfAFileThatIsNoIconFileSaysSo)
     ASSERT_TRUE(QuorTest::WriteFileBytes(strBmp, std::string("BM not an icon")));
     CEditedIcon* pIcon = _pFrame->GetEditedIcon();
     {
-        CFileAnswer open(L"Select an icon", strBmp);
+        CFileDialogAnswer open(L"Select an icon", strBmp);
         CDialogAnswer message(L"Not an icon file", IDOK);
         Command(IDC_OPEN);
         EXPECT_TRUE(open.Answered());
@@ -494,7 +475,7 @@ TEST_F(UnsavedChanges, OpenOfAFileThatIsNoIconFileSaysSo)
     EXPECT_EQ(_pFrame->GetEditedIcon(), pIcon);
     {
         // A cancelled dialog says nothing.
-        CFileAnswer cancel(L"Select an icon", std::wstring());
+        CFileDialogAnswer cancel(L"Select an icon", std::wstring());
         CDialogAnswer message(L"Not an icon file", IDOK);
         Command(IDC_OPEN);
         EXPECT_TRUE(cancel.Answered());
