@@ -1,5 +1,5 @@
-// EndToEndFixture.h - the fixture of the end-to-end tests: an editor session with a folder of its
-// own, the steps a user takes with the file dialogs, and the test pictures and colours.
+// EndToEndFixture.h - the fixture of the end-to-end tests: the editor program run with a folder
+// of its own, the steps a user takes with the file dialogs, and the test pictures and colours.
 #pragma once
 
 #include <windows.h>
